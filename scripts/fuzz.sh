@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for the given seconds, on a copy of its seed corpus.
+set -euo pipefail
+build=${1:-build-fuzz}
+seconds=${2:-600}
+root=$(cd "$(dirname "$0")/.." && pwd)
+for target in "$build"/fuzz/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target"); name=${name#fuzz_}
+  work=$(mktemp -d)
+  [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$work/"
+  echo "== $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -n 12
+  rm -rf "$work"
+done

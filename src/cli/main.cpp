@@ -1,0 +1,72 @@
+#include "cli/CliVerbs.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <map>
+#include <string>
+
+namespace velmora::cli {
+namespace {
+
+struct Verb {
+    const char* usage;
+    const char* summary;
+    VerbFunction run;
+};
+
+std::map<std::string, Verb>& Verbs() {
+    static std::map<std::string, Verb> verbs;
+    return verbs;
+}
+
+int PrintHelp(QTextStream& out) {
+    out << "usage: velmora-cli VERB [ARGUMENTS]\n\nverbs:\n";
+    for (const auto& [name, verb] : Verbs()) {
+        out << "  " << name.c_str() << ' ' << verb.usage << "\n      " << verb.summary << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+VerbRegistration::VerbRegistration(const char* name, const char* usage, const char* summary,
+                                   VerbFunction run) {
+    Verbs()[name] = Verb{usage, summary, run};
+}
+
+int Fail(const QString& text) {
+    QTextStream(stderr) << "velmora-cli: " << text << '\n';
+    return kExitFailure;
+}
+
+int UsageError(std::string_view verb) {
+    const auto found = Verbs().find(std::string(verb));
+    QTextStream err(stderr);
+    if (found == Verbs().end()) {
+        err << "velmora-cli: unknown verb '" << QString::fromUtf8(verb.data(), qsizetype(verb.size()))
+            << "'; try velmora-cli --help\n";
+    } else {
+        err << "usage: velmora-cli " << found->first.c_str() << ' ' << found->second.usage << '\n';
+    }
+    return kExitUsage;
+}
+
+}  // namespace velmora::cli
+
+int main(int argc, char* argv[]) {
+    using namespace velmora::cli;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Velmora");
+    QCoreApplication::setApplicationName("Velmora");
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.isEmpty() || arguments.first() == "--help" || arguments.first() == "-h") {
+        QTextStream out(stdout);
+        return PrintHelp(out);
+    }
+    const std::string verb = arguments.takeFirst().toStdString();
+    const auto found = Verbs().find(verb);
+    if (found == Verbs().end()) return UsageError(verb);
+    return found->second.run(arguments);
+}

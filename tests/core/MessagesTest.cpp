@@ -1,0 +1,36 @@
+#include "core/Messages.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(MessagesTest, BuiltinTableHoldsEveryMessageByNumber) {
+    const MessageTable table = MessageTable::Builtin();
+    EXPECT_EQ(table.LineCount(), 237);  // 235 messages and two credit lines
+    EXPECT_EQ(table.Text(0), "English");
+    EXPECT_EQ(table.Text(40), "");
+    EXPECT_EQ(table.Text(99),
+              "The selected volume already exists in the collection. Would you like to update it?");
+    EXPECT_EQ(table.Text(100), "The source doesn't contain MPEG audio files.");
+    EXPECT_EQ(table.Text(234), "Auto size");
+    EXPECT_NE(table.Text(235), "?");  // a credit line, not an absent message
+}
+
+TEST(MessagesTest, AbsentMessageIsQuestionMark) {
+    const MessageTable pack({"000Deutsch", "001Sammlung"});
+    EXPECT_EQ(pack.Text(1), "Sammlung");
+    EXPECT_EQ(pack.Text(2), "?");
+    EXPECT_EQ(pack.Text(-1), "?");
+}
+
+TEST(MessagesTest, ActiveTableSwitches) {
+    SetActiveMessages(MessageTable({"000Deutsch"}));
+    EXPECT_EQ(MessageText(0), "Deutsch");
+    EXPECT_EQ(MessageText(1), "?");
+    SetActiveMessages(MessageTable::Builtin());
+    EXPECT_EQ(MessageText(1), "Collection");
+}
+
+}  // namespace
+}  // namespace velmora
