@@ -1,0 +1,43 @@
+#pragma once
+
+// Read access to one audio file for the analysers: opened once per analysis, read through
+// pread into a buffer of its own, closed on every path (the destructor closes it).
+// Only regular files are opened: a FIFO or device named x.mp3 is never opened for reading.
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace velmora {
+
+class AudioFile {
+public:
+    AudioFile() = default;
+    explicit AudioFile(const QString& path) { Open(path); }
+    ~AudioFile();
+    AudioFile(const AudioFile&) = delete;
+    AudioFile& operator=(const AudioFile&) = delete;
+
+    // False when the path is not a regular file or cannot be opened for reading.
+    bool Open(const QString& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    std::int64_t Size() const { return size_; }
+
+    // Up to length bytes from offset (fewer at the end of the file, none past it). The view stays
+    // valid until the next Read; reads inside the last window are served from memory.
+    std::span<const std::uint8_t> Read(std::int64_t offset, std::size_t length);
+    // Exactly length bytes from offset into destination; false when the file is shorter or fails.
+    bool ReadExact(std::int64_t offset, void* destination, std::size_t length);
+
+private:
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::vector<std::uint8_t> window_;
+    std::int64_t windowOffset_ = 0;
+};
+
+}  // namespace velmora
