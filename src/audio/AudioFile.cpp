@@ -1,5 +1,7 @@
 #include "audio/AudioFile.h"
 
+#include <QFile>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +15,7 @@ AudioFile::~AudioFile() { Close(); }
 
 bool AudioFile::Open(const QString& path) {
     Close();
-    const QByteArray native = path.toLocal8Bit();
+    const QByteArray native = QFile::encodeName(path);
     // O_NONBLOCK keeps a FIFO from blocking the open; fstat then refuses it before any read.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
