@@ -11,13 +11,16 @@
 
 namespace velmora {
 
+NativePath::NativePath(const QString& path) : bytes_(QFile::encodeName(path)) {}
+
+QString NativePath::ToString() const { return QFile::decodeName(bytes_); }
+
 AudioFile::~AudioFile() { Close(); }
 
-bool AudioFile::Open(const QString& path) {
+bool AudioFile::Open(const NativePath& path) {
     Close();
-    const QByteArray native = QFile::encodeName(path);
     // O_NONBLOCK keeps a FIFO from blocking the open; fstat then refuses it before any read.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(path.Bytes().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -4,6 +4,7 @@
 // pread into a buffer of its own, closed on every path (the destructor closes it).
 // Only regular files are opened: a FIFO or device named x.mp3 is never opened for reading.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -13,16 +14,31 @@
 
 namespace velmora {
 
+// A path as the file system spells it. Names that are not valid UTF-8 survive only in this
+// form (a QString cannot hold their bytes), so the scan hands paths over as bytes.
+class NativePath {
+public:
+    NativePath(const QByteArray& bytes) : bytes_(bytes) {}  // NOLINT: implicit by design
+    NativePath(const char* bytes) : bytes_(bytes) {}        // NOLINT
+    NativePath(const QString& path);                        // NOLINT
+    const QByteArray& Bytes() const { return bytes_; }
+    // The name for display; bytes that are not UTF-8 become replacement characters.
+    QString ToString() const;
+
+private:
+    QByteArray bytes_;
+};
+
 class AudioFile {
 public:
     AudioFile() = default;
-    explicit AudioFile(const QString& path) { Open(path); }
+    explicit AudioFile(const NativePath& path) { Open(path); }
     ~AudioFile();
     AudioFile(const AudioFile&) = delete;
     AudioFile& operator=(const AudioFile&) = delete;
 
     // False when the path is not a regular file or cannot be opened for reading.
-    bool Open(const QString& path);
+    bool Open(const NativePath& path);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     std::int64_t Size() const { return size_; }
