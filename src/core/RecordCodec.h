@@ -25,6 +25,8 @@ void RecordNumbers(std::string_view text, RecordNumberFields& numbers);
 // Tj between the first character 20+j and the first character 21+j; empty when either is absent.
 void RecordTexts(std::string_view text, RecordTextViews& texts);
 
+// The builders keep the invariants the collection file relies on: every character below 32 in
+// the name or a text becomes a blank, and leading blanks of the name are dropped.
 std::string BuildFileRecord(std::string_view name, const RecordNumberFields& numbers,
                             const RecordTextFields& texts);
 // Uses N1..N4.
@@ -34,7 +36,12 @@ std::string BuildVolumeRecord(std::string_view name, const RecordNumberFields& n
 // Uses N1..N5; the header has no name.
 std::string BuildHeaderRecord(const RecordNumberFields& numbers);
 
+// The text with its name replaced by `name` (cleaned as by the builders); numbers, texts and mark
+// stay.
+std::string RenamedRecord(std::string_view text, std::string_view name);
+
 bool IsMarked(std::string_view text);
+// Marked appends character 30 unless already marked; Unmarked removes it when present.
 std::string Marked(std::string_view text);
 std::string Unmarked(std::string_view text);
 

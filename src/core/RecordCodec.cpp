@@ -1,0 +1,158 @@
+#include "core/RecordCodec.h"
+
+#include <charconv>
+
+namespace velmora {
+namespace {
+
+constexpr char kFirstNumberDelimiter = '\x01';
+constexpr char kFirstTextDelimiter = '\x15';  // 21
+
+// The part between the first occurrence of `open` and the first occurrence of `close`; false
+// when either is absent or they stand the wrong way round.
+bool FieldBetween(std::string_view text, char open, char close, std::string_view& field) {
+    const std::size_t start = text.find(open);
+    if (start == std::string_view::npos) return false;
+    const std::size_t end = text.find(close);
+    if (end == std::string_view::npos || end <= start) return false;
+    field = text.substr(start + 1, end - start - 1);
+    return true;
+}
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Byte length of the first `characters` UTF-8 characters of text (all of it when shorter).
+std::size_t Utf8PrefixBytes(std::string_view text, int characters) {
+    int seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsCharacter && seen++ == characters) return i;
+    }
+    return text.size();
+}
+
+// Appends text with every character below 32 turned into a blank: no stored name or tag text
+// may hold a delimiter, a line end or a NUL, or the record and the collection file would break.
+void AppendWithoutControls(std::string& out, std::string_view text) {
+    for (const char c : text) out.push_back(static_cast<unsigned char>(c) < ' ' ? ' ' : c);
+}
+
+void AppendName(std::string& out, std::string_view name) {
+    while (!name.empty() && IsBlankOrControl(name.front())) name.remove_prefix(1);
+    AppendWithoutControls(out, name);
+}
+
+void AppendNumber(std::string& out, std::int32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// name + (character i + Ni) for i = 1..count + character count+1.
+std::string BuildNumberedRecord(std::string_view name, const RecordNumberFields& numbers,
+                                int count, std::size_t extraCapacity = 0) {
+    std::string record;
+    record.reserve(name.size() + 12 * count + 1 + extraCapacity);
+    AppendName(record, name);
+    for (int i = 0; i < count; ++i) {
+        record.push_back(static_cast<char>(kFirstNumberDelimiter + i));
+        AppendNumber(record, numbers[i]);
+    }
+    record.push_back(static_cast<char>(kFirstNumberDelimiter + count));
+    return record;
+}
+
+}  // namespace
+
+std::string_view RecordName(std::string_view text) {
+    const std::size_t end = text.find(kFirstNumberDelimiter);
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end);
+}
+
+void RecordNumbers(std::string_view text, RecordNumberFields& numbers) {
+    for (int i = 0; i < 6; ++i) {
+        std::string_view field;
+        const char open = static_cast<char>(kFirstNumberDelimiter + i);
+        if (!FieldBetween(text, open, static_cast<char>(open + 1), field) || field.empty()) continue;
+        std::int32_t value = 0;
+        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (error == std::errc() && end == field.data() + field.size()) numbers[i] = value;
+    }
+}
+
+void RecordTexts(std::string_view text, RecordTextViews& texts) {
+    for (int j = 0; j < 6; ++j) {
+        const char open = static_cast<char>(kFirstTextDelimiter + j);
+        std::string_view field;
+        texts[j] = FieldBetween(text, open, static_cast<char>(open + 1), field) ? field
+                                                                                 : std::string_view();
+    }
+}
+
+std::string BuildFileRecord(std::string_view name, const RecordNumberFields& numbers,
+                            const RecordTextFields& texts) {
+    std::size_t textBytes = 7;
+    for (const std::string& text : texts) textBytes += text.size();
+    std::string record = BuildNumberedRecord(name, numbers, 6, textBytes);
+    record.push_back(kFirstTextDelimiter);
+    for (int j = 0; j < 6; ++j) {
+        AppendWithoutControls(record, texts[j]);
+        record.push_back(static_cast<char>(kFirstTextDelimiter + 1 + j));
+    }
+    return record;
+}
+
+std::string BuildFolderRecord(std::string_view name, const RecordNumberFields& numbers) {
+    return BuildNumberedRecord(name, numbers, 4);
+}
+
+std::string BuildVolumeRecord(std::string_view name, const RecordNumberFields& numbers) {
+    return BuildNumberedRecord(name, numbers, 6);
+}
+
+std::string BuildHeaderRecord(const RecordNumberFields& numbers) {
+    return BuildNumberedRecord({}, numbers, 5);
+}
+
+std::string RenamedRecord(std::string_view text, std::string_view name) {
+    const std::size_t numbers = text.find(kFirstNumberDelimiter);
+    std::string record;
+    if (numbers == std::string_view::npos) {
+        AppendName(record, name);
+        return record;
+    }
+    record.reserve(name.size() + text.size() - numbers);
+    AppendName(record, name);
+    record.append(text.substr(numbers));
+    return record;
+}
+
+bool IsMarked(std::string_view text) { return !text.empty() && text.back() == kMarkCharacter; }
+
+std::string Marked(std::string_view text) {
+    std::string marked(text);
+    if (!IsMarked(text)) marked.push_back(kMarkCharacter);
+    return marked;
+}
+
+std::string Unmarked(std::string_view text) {
+    if (IsMarked(text)) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string CleanTagText(std::string_view text, int maxLength) {
+    text = Trimmed(text);
+    if (maxLength > 0) text = Trimmed(text.substr(0, Utf8PrefixBytes(text, maxLength)));
+    std::string cleaned;
+    cleaned.reserve(text.size());
+    AppendWithoutControls(cleaned, text);
+    return cleaned;
+}
+
+}  // namespace velmora
