@@ -1,5 +1,7 @@
 #include "core/RecordCodec.h"
 
+#include "platform/Text.h"
+
 #include <charconv>
 
 namespace velmora {
@@ -19,24 +21,6 @@ bool FieldBetween(std::string_view text, char open, char close, std::string_view
     return true;
 }
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlankOrControl(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrControl(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// Byte length of the first `characters` UTF-8 characters of text (all of it when shorter).
-std::size_t Utf8PrefixBytes(std::string_view text, int characters) {
-    int seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (startsCharacter && seen++ == characters) return i;
-    }
-    return text.size();
-}
-
 // Appends text with every character below 32 turned into a blank: no stored name or tag text
 // may hold a delimiter, a line end or a NUL, or the record and the collection file would break.
 void AppendWithoutControls(std::string& out, std::string_view text) {
@@ -44,8 +28,7 @@ void AppendWithoutControls(std::string& out, std::string_view text) {
 }
 
 void AppendName(std::string& out, std::string_view name) {
-    while (!name.empty() && IsBlankOrControl(name.front())) name.remove_prefix(1);
-    AppendWithoutControls(out, name);
+    AppendWithoutControls(out, TrimBlanksAndControls(name));
 }
 
 void AppendNumber(std::string& out, std::int32_t value) {
@@ -147,8 +130,8 @@ std::string Unmarked(std::string_view text) {
 }
 
 std::string CleanTagText(std::string_view text, int maxLength) {
-    text = Trimmed(text);
-    if (maxLength > 0) text = Trimmed(text.substr(0, Utf8PrefixBytes(text, maxLength)));
+    text = TrimBlanksAndControls(text);
+    if (maxLength > 0) text = TrimBlanksAndControls(Utf8Left(text, std::size_t(maxLength)));
     std::string cleaned;
     cleaned.reserve(text.size());
     AppendWithoutControls(cleaned, text);

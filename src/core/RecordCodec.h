@@ -26,7 +26,7 @@ void RecordNumbers(std::string_view text, RecordNumberFields& numbers);
 void RecordTexts(std::string_view text, RecordTextViews& texts);
 
 // The builders keep the invariants the collection file relies on: every character below 32 in
-// the name or a text becomes a blank, and leading blanks of the name are dropped.
+// the name or a text becomes a blank, and the name is trimmed of blanks and control characters.
 std::string BuildFileRecord(std::string_view name, const RecordNumberFields& numbers,
                             const RecordTextFields& texts);
 // Uses N1..N4.

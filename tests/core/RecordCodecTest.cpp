@@ -38,7 +38,7 @@ TEST(RecordCodecTest, BuildersWriteTheDocumentedLayouts) {
 
 TEST(RecordCodecTest, BuildersKeepTheLineFormatIntact) {
     // Names come from file systems that allow any byte but "/" and NUL.
-    EXPECT_EQ(BuildFolderRecord("\t two\nlines\r\x01", {}), "two lines  \x01" "0\x02" "0\x03" "0\x04" "0\x05");
+    EXPECT_EQ(BuildFolderRecord("\t two\nlines\r\x01", {}), "two lines\x01" "0\x02" "0\x03" "0\x04" "0\x05");
     const std::string file = BuildFileRecord("x", {}, {"a\x1b" "b", "", "", "", "", "c\x1e"});
     EXPECT_EQ(Texts(file)[0], "a b");
     EXPECT_EQ(Texts(file)[5], "c ");
