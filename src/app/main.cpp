@@ -1,13 +1,12 @@
+#include "app/MainWindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Velmora");
     QApplication::setApplicationName("Velmora");
-    QMainWindow window;
-    window.setWindowTitle("Velmora");
-    window.setMinimumSize(640, 480);
+    velmora::MainWindow window;
     window.show();
     return app.exec();
 }

@@ -1,0 +1,190 @@
+#include "app/MainActions.h"
+
+#include "core/Messages.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace velmora {
+
+MainActions::MainActions(QMainWindow* window) : QObject(window) {
+    QMenuBar* bar = window->menuBar();
+    const auto menu = [&](int message) {
+        QMenu* m = bar->addMenu(QString());
+        menuCaptions_.emplace_back(m, message);
+        return m;
+    };
+
+    CollectionMenu = menu(1);
+    New1 = Item(CollectionMenu, 2);
+    Open1 = Item(CollectionMenu, 3, QKeySequence(Qt::CTRL | Qt::Key_O));
+    Reopen1 = CollectionMenu->addMenu(QString());
+    menuCaptions_.emplace_back(Reopen1, 213);
+    Save1 = Item(CollectionMenu, 4, QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAs1 = Item(CollectionMenu, 5);
+    CollectionMenu->addSeparator();
+    Statistic1 = Item(CollectionMenu, 7, QKeySequence(Qt::CTRL | Qt::Key_I));
+    Report1 = Item(CollectionMenu, 8, QKeySequence(Qt::CTRL | Qt::Key_R));
+    CollectionMenu->addSeparator();
+    Exit1 = Item(CollectionMenu, 9);
+
+    EditMenu = menu(10);
+    Add1 = Item(EditMenu, 11, QKeySequence(Qt::Key_F8));
+    Delete1 = Item(EditMenu, 106, QKeySequence(Qt::CTRL | Qt::Key_L));
+    Import1 = Item(EditMenu, 6);
+    EditMenu->addSeparator();
+    Update1 = Item(EditMenu, 12, QKeySequence(Qt::Key_F4));
+    Rename1 = Item(EditMenu, 28, QKeySequence(Qt::Key_F2));
+    SortSeparator = EditMenu->addSeparator();
+    Sort1 = Item(EditMenu, 14);
+
+    ViewMenu = menu(21);
+    GridLines1 = Item(ViewMenu, 23);
+    HotTrack1 = Item(ViewMenu, 24);
+    FileExtensions1 = Item(ViewMenu, 214);
+    FullPath1 = Item(ViewMenu, 217);
+    ViewMenu->addSeparator();
+    ToolBar1 = Item(ViewMenu, 25);
+    StatusBar1 = Item(ViewMenu, 26);
+    ViewMenu->addSeparator();
+    Font1 = Item(ViewMenu, 22);
+    Columns1 = Item(ViewMenu, 210);
+    for (QAction* option : {GridLines1, HotTrack1, FileExtensions1, FullPath1, ToolBar1, StatusBar1}) {
+        option->setCheckable(true);
+    }
+    ToolBar1->setChecked(true);
+    StatusBar1->setChecked(true);
+
+    ToolsMenu = menu(27);
+    Check1 = HiddenItem(window, "Check", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F12));
+    Cheat1 = HiddenItem(window, "Cheat", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F1));
+    Selection1 = HiddenItem(window, "Selection", QKeySequence(Qt::CTRL | Qt::Key_A));
+    Copy1 = HiddenItem(window, "Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    Search1 = Item(ToolsMenu, 15, QKeySequence(Qt::Key_F3));
+    TagEditor1 = Item(ToolsMenu, 29, QKeySequence(Qt::CTRL | Qt::Key_T));
+    FileRenamer1 = Item(ToolsMenu, 220, QKeySequence(Qt::CTRL | Qt::Key_F));
+    CDCover1 = Item(ToolsMenu, 30, QKeySequence(Qt::CTRL | Qt::Key_V));
+    ToolsMenu->addSeparator();
+    Options1 = Item(ToolsMenu, 31);
+
+    HelpMenu = menu(32);
+    Info1 = Item(HelpMenu, 33, QKeySequence(Qt::Key_F1));
+    History1 = Item(HelpMenu, 34);
+    License1 = Item(HelpMenu, 35);
+    HelpMenu->addSeparator();
+    Homepage1 = Item(HelpMenu, 36);
+    Feedback1 = Item(HelpMenu, 37);
+    HelpMenu->addSeparator();
+    About1 = Item(HelpMenu, 39);
+
+    // The pop-up items' shortcuts act where the pop-up belongs: the main window adds them to the
+    // view tree and the file list. Update and Rename keep the Edit menu's keys there.
+    PopupMenu = new QMenu(window);
+    Play1 = Item(PopupMenu, 152, QKeySequence(Qt::Key_F5));
+    Enqueue1 = Item(PopupMenu, 153, QKeySequence(Qt::Key_F6));
+    Playlist1 = Item(PopupMenu, 154);
+    PopupSeparator1 = PopupMenu->addSeparator();
+    Update2 = Item(PopupMenu, 12, QKeySequence(Qt::Key_F4));
+    Delete2 = Item(PopupMenu, 13);
+    Rename2 = Item(PopupMenu, 28, QKeySequence(Qt::Key_F2));
+    PopupSeparator2 = PopupMenu->addSeparator();
+    Selected1 = Item(PopupMenu, 149, QKeySequence(Qt::Key_F9));
+    Information1 = Item(PopupMenu, 52, QKeySequence(Qt::Key_F7));
+    Selected1->setCheckable(true);
+    for (QAction* popupOnly : {Update2, Rename2}) popupOnly->setShortcutContext(Qt::WidgetShortcut);
+    for (QAction* browserKey : {Play1, Enqueue1, Playlist1, Delete2, Selected1, Information1}) {
+        browserKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+
+    BuildToolBar(window);
+    Retranslate();
+}
+
+QAction* MainActions::Item(QMenu* menu, int message, const QKeySequence& shortcut) {
+    QAction* item = menu->addAction(QString());
+    item->setShortcut(shortcut);
+    captions_.emplace_back(item, message);
+    return item;
+}
+
+QAction* MainActions::HiddenItem(QMainWindow* window, const char* caption, const QKeySequence& shortcut) {
+    auto* item = new QAction(QString::fromLatin1(caption), window);
+    item->setShortcut(shortcut);
+    window->addAction(item);  // not in a menu: invisible, yet its shortcut works in the window
+    return item;
+}
+
+void MainActions::AddToolButton(QAction* item, AppIcon icon) {
+    QAction* button = ToolBar->addAction(LoadIcon(icon), QString());
+    connect(button, &QAction::triggered, item, &QAction::trigger);
+    connect(item, &QAction::changed, button, [button, item] { button->setEnabled(item->isEnabled()); });
+    toolButtons_.emplace_back(button, item);
+}
+
+void MainActions::BuildToolBar(QMainWindow* window) {
+    ToolBar = window->addToolBar(QString());
+    ToolBar->setObjectName(QStringLiteral("toolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setIconSize(QSize(24, 24));
+    ToolBar->toggleViewAction()->setVisible(false);
+
+    AddToolButton(New1, AppIcon::New);
+    AddToolButton(Open1, AppIcon::Open);
+    OpenDropDown = new QMenu(window);
+    OpenButton = qobject_cast<QToolButton*>(ToolBar->widgetForAction(toolButtons_.back().first));
+    OpenButton->setMenu(OpenDropDown);
+    OpenButton->setPopupMode(QToolButton::MenuButtonPopup);
+    AddToolButton(Save1, AppIcon::Save);
+    AddToolButton(Statistic1, AppIcon::Statistic);
+    AddToolButton(Report1, AppIcon::Report);
+    ToolBar->addSeparator();
+    AddToolButton(Add1, AppIcon::Add);
+    AddToolButton(Delete1, AppIcon::Delete);
+    AddToolButton(Sort1, AppIcon::Sort);
+    ToolBar->addSeparator();
+    AddToolButton(Search1, AppIcon::Search);
+    AddToolButton(TagEditor1, AppIcon::TagEditor);
+    AddToolButton(FileRenamer1, AppIcon::FileRenamer);
+    AddToolButton(CDCover1, AppIcon::CdCover);
+    ToolBar->addSeparator();
+    AddToolButton(About1, AppIcon::About);
+}
+
+void MainActions::Retranslate() {
+    for (const auto& [menu, message] : menuCaptions_) menu->setTitle(MessageText(message));
+    for (const auto& [item, message] : captions_) item->setText(MessageText(message));
+    for (const auto& [button, item] : toolButtons_) {
+        button->setText(item->text());
+        button->setToolTip(item->text());
+    }
+}
+
+QAction* MainActions::ToolButtonOf(const QAction* item) const {
+    for (const auto& [button, buttonItem] : toolButtons_) {
+        if (buttonItem == item) return button;
+    }
+    return nullptr;
+}
+
+void MainActions::SetUnsavedChanges(bool unsaved) {
+    Save1->setEnabled(unsaved);
+    ToolButtonOf(Save1)->setVisible(unsaved);
+}
+
+void MainActions::SetCollectionHasVolumes(bool hasVolumes) {
+    for (QAction* item : {Report1, Delete1, Sort1, Search1}) {
+        item->setEnabled(hasVolumes);
+        ToolButtonOf(item)->setVisible(hasVolumes);
+    }
+    SortSeparator->setEnabled(hasVolumes);
+}
+
+void MainActions::SetCurrentIsVolume(bool isVolume) {
+    Update1->setEnabled(isVolume);
+    Rename1->setEnabled(isVolume);
+}
+
+}  // namespace velmora

@@ -1,0 +1,134 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutDialog.h"
+#include "app/AppIcons.h"
+#include "app/Documentation.h"
+#include "app/MainActions.h"
+#include "core/Messages.h"
+#include "core/ProgramLinks.h"
+
+#include <QAction>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace velmora {
+
+inline constexpr int kMinimumPaneWidth = 100;
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), actions_(new MainActions(this)) {
+    setWindowTitle(QLatin1String(kProductName));
+    setWindowIcon(LoadIcon(AppIcon::Program));
+    setMinimumSize(640, 480);
+    resize(900, 600);
+    BuildBrowser();
+    BuildStatusBar();
+    ConnectCommands();
+    Retranslate();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildBrowser() {
+    viewTree_ = new QTreeView;
+    viewTree_->setObjectName(QStringLiteral("viewTree"));
+    viewTree_->setHeaderHidden(true);
+    viewTree_->setUniformRowHeights(true);
+    viewTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    viewTree_->setMinimumWidth(kMinimumPaneWidth);
+    viewTree_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    fileList_ = new QTableView;
+    fileList_->setObjectName(QStringLiteral("fileList"));
+    fileList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fileList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fileList_->setWordWrap(false);
+    fileList_->setShowGrid(false);
+    fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    fileList_->verticalHeader()->hide();
+    fileList_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fileList_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fileList_->horizontalHeader()->setMinimumSectionSize(10);
+    fileList_->horizontalHeader()->setSectionsClickable(true);
+    fileList_->horizontalHeader()->setSortIndicatorShown(true);
+    fileList_->horizontalHeader()->setHighlightSections(false);
+
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(viewTree_),
+                                    static_cast<QAbstractItemView*>(fileList_)}) {
+        view->addActions({actions_->Play1, actions_->Enqueue1, actions_->Playlist1, actions_->Delete2,
+                          actions_->Selected1, actions_->Information1});
+    }
+
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->addWidget(viewTree_);
+    splitter_->addWidget(fileList_);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({width() / 3, width() - width() / 3});
+    setCentralWidget(splitter_);
+}
+
+void MainWindow::BuildStatusBar() {
+    for (QLabel*& panel : statusPanels_) {
+        panel = new QLabel;
+        panel->setTextFormat(Qt::PlainText);
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(panel, 1);  // equal stretch: six panels of equal width
+    }
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void MainWindow::ConnectCommands() {
+    MainActions& a = *actions_;
+    connect(a.Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(a.GridLines1, &QAction::toggled, this, &MainWindow::ApplyGridLines);
+    connect(a.HotTrack1, &QAction::toggled, this, &MainWindow::ApplyHotTrack);
+    connect(a.ToolBar1, &QAction::toggled, a.ToolBar, &QWidget::setVisible);
+    connect(a.StatusBar1, &QAction::toggled, statusBar(), &QWidget::setVisible);
+    connect(a.Font1, &QAction::triggered, this, &MainWindow::ChooseFont);
+    connect(a.Info1, &QAction::triggered, this, [] { OpenDocument(ManualPath()); });
+    connect(a.History1, &QAction::triggered, this, [] { OpenDocument(HistoryPath()); });
+    connect(a.License1, &QAction::triggered, this, [] { OpenDocument(LicensePath()); });
+    connect(a.Homepage1, &QAction::triggered, this, &OpenHomepage);
+    connect(a.Feedback1, &QAction::triggered, this, &OpenFeedbackMail);
+    connect(a.About1, &QAction::triggered, this, [this] { ShowAboutDialog(this); });
+}
+
+void MainWindow::Retranslate() {
+    actions_->Retranslate();
+    statusBar()->setToolTip(MessageText(52));
+}
+
+void MainWindow::SetStatusTexts(const std::array<QString, 6>& texts) {
+    for (size_t i = 0; i < texts.size(); ++i) statusPanels_[i]->setText(texts[i]);
+}
+
+QString MainWindow::StatusText(int panel) const { return statusPanels_[size_t(panel)]->text(); }
+
+void MainWindow::ApplyGridLines(bool on) { fileList_->setShowGrid(on); }
+
+void MainWindow::ApplyHotTrack(bool on) {
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(viewTree_),
+                                    static_cast<QAbstractItemView*>(fileList_)}) {
+        view->setMouseTracking(on);
+        view->viewport()->setAttribute(Qt::WA_Hover, on);
+    }
+}
+
+void MainWindow::ChooseFont() {
+    QFontDialog dialog(fileList_->font(), this);
+    dialog.setWindowTitle(MessageText(22));
+    if (dialog.exec() != QDialog::Accepted) return;
+    viewTree_->setFont(dialog.selectedFont());
+    fileList_->setFont(dialog.selectedFont());
+}
+
+}  // namespace velmora
