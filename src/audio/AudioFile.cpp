@@ -29,6 +29,7 @@ bool AudioFile::Open(const NativePath& path) {
     }
     fd_ = fd;
     size_ = status.st_size;
+    modifiedTime_ = status.st_mtim.tv_sec;
     return true;
 }
 
@@ -36,6 +37,7 @@ void AudioFile::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
+    modifiedTime_ = 0;
     window_.clear();
     windowOffset_ = 0;
 }

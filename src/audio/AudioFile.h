@@ -42,6 +42,8 @@ public:
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     std::int64_t Size() const { return size_; }
+    // Time of the last change in seconds since 1970.
+    std::int64_t ModifiedTime() const { return modifiedTime_; }
 
     // Up to length bytes from offset (fewer at the end of the file, none past it). The view stays
     // valid until the next Read; reads inside the last window are served from memory.
@@ -52,6 +54,7 @@ public:
 private:
     int fd_ = -1;
     std::int64_t size_ = 0;
+    std::int64_t modifiedTime_ = 0;
     std::vector<std::uint8_t> window_;
     std::int64_t windowOffset_ = 0;
 };
