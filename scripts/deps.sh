@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libblkid-dev libgtest-dev
   clang libclang-rt-dev
   xvfb xauth fonts-liberation
-  lame vorbis-tools sox twolame id3v2 e2fsprogs
+  lame vorbis-tools sox twolame id3v2 e2fsprogs util-linux mount
 )
 
 missing=()

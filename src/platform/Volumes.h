@@ -1,0 +1,66 @@
+#pragma once
+
+// Drives and volumes. A drive is a mounted file system; its root is the mount point. Catalogue
+// paths name a place on a drive as "\" + the components below the mount point joined by "\".
+// Everything reads the system through VolumeTable, so tests can hand in a table of their own.
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+
+struct Mount {
+    QString mountPoint;  // "/media/user/DISC"
+    QString source;      // "/dev/sr0", "server:/export", "tmpfs"
+    QString fileSystem;  // "ext4", "iso9660", "nfs4"
+};
+
+struct VolumeInformation {
+    QString label;
+    std::int32_t serial = 0;
+};
+
+struct DiskSpace {
+    std::int64_t total = 0;
+    std::int64_t free = 0;  // available to this user
+};
+
+class VolumeTable {
+public:
+    virtual ~VolumeTable() = default;
+    // Every mount in mount order, pseudo file systems included.
+    virtual std::vector<Mount> Mounts() const = 0;
+    // Label and serial number; none when the mount point no longer exists or cannot be read.
+    virtual std::optional<VolumeInformation> ReadVolumeInformation(const Mount& drive) const = 0;
+    virtual std::optional<DiskSpace> ReadDiskSpace(const Mount& drive) const = 0;
+};
+
+// The label shown for a drive whose volume cannot be read.
+inline constexpr char kNoDiscLabel[] = "NO DISC";
+
+// The drives: every mount of a real file system (pseudo and memory file systems left out, but
+// whatever is mounted at "/" always stays), the visible one of mounts stacked on one mount point,
+// sorted by mount point.
+std::vector<Mount> DriveList(const VolumeTable& table);
+
+struct PathOnDrive {
+    Mount drive;
+    QString cataloguePath;  // "\Music\Rock"; empty for the mount point itself
+};
+// The drive holding path (symbolic links resolved first): the mount, of any kind, whose mount
+// point is the longest prefix of the path. None only for a relative path or an empty table.
+std::optional<PathOnDrive> DriveOfPath(const VolumeTable& table, const QString& path);
+
+// "\" + the path below mountPoint with its components joined by "\"; empty for mountPoint itself.
+QString CataloguePath(const QString& mountPoint, const QString& path);
+// The disk path of a catalogue path on a drive ("\Music\Rock" or "Music\Rock").
+QString DiskPath(const QString& mountPoint, const QString& cataloguePath);
+
+bool IsCdRom(const Mount& drive);
+// The volume label, or "NO DISC" when the volume cannot be read.
+QString VolumeLabel(const VolumeTable& table, const Mount& drive);
+
+}  // namespace velmora
