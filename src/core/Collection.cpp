@@ -1,0 +1,163 @@
+#include "core/Collection.h"
+
+#include "core/CollectionFile.h"
+#include "core/CollectionHeader.h"
+#include "core/LegacyCollection.h"
+#include "core/Messages.h"
+#include "core/SafeFileWriter.h"
+
+#include <QFileInfo>
+
+#include <new>
+
+namespace velmora {
+namespace {
+
+constexpr int kReopenEntries = 5;
+
+enum Message {
+    kCannotOpen = 48,
+    kLoading = 58,
+    kReadData = 59,
+    kBuildCollection = 60,
+    kRefreshWindow = 61,
+    kCannotSave = 77,
+    kSaving = 78,
+    kPleaseWait = 79,
+    kInvalidFile = 94,
+    kImporting = 115,
+    kLoadData = 116,
+    kCopyData = 117,
+    kClearBuffer = 118,
+    kCannotImport = 150,
+    kConvertData = 151,
+};
+
+// Shows the wait window for the lifetime of an operation.
+class WaitSteps {
+public:
+    WaitSteps(WaitObserver* wait, int title, int text) : wait_(wait), title_(title) { Step(text); }
+    ~WaitSteps() {
+        if (wait_) wait_->HideWait();
+    }
+    WaitSteps(const WaitSteps&) = delete;
+    WaitSteps& operator=(const WaitSteps&) = delete;
+
+    void Step(int text) {
+        if (wait_) wait_->ShowWait(title_, text);
+    }
+
+private:
+    WaitObserver* wait_;
+    int title_;
+};
+
+// A legacy file is told by the three characters after the last dot of its path.
+bool IsLegacyPath(const QString& path) { return path.mid(path.lastIndexOf(u'.') + 1, 3) == u"vlm"; }
+
+QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+}  // namespace
+
+QString CollectionResult::MessageLine() const { return MessageText(message) + ": " + path; }
+
+Collection::Collection(std::function<int()> today) : today_(std::move(today)) { New(); }
+
+QString Collection::WindowTitle() const {
+    const QString product = QStringLiteral("Velmora");
+    return current_.isEmpty() ? product : product + " - " + current_;
+}
+
+void Collection::New() {
+    tree_.Clear();
+    tree_.Append(0, NewHeader(today_()));
+    changed_ = false;
+    current_.clear();
+}
+
+CollectionResult Collection::Open(const QString& path, WaitObserver* wait) {
+    const QString file = AbsolutePath(path);
+    WaitSteps steps(wait, kLoading, kReadData);
+    FileBytes bytes;
+    if (!ReadFileBytes(file, bytes) || !LooksLikeCollection(bytes)) return {false, kCannotOpen, file};
+    tree_.Clear();
+    try {
+        CollectionReading reading = ParseCollection(std::move(bytes));
+        steps.Step(kBuildCollection);
+        tree_ = std::move(reading.tree);
+        steps.Step(kRefreshWindow);
+        changed_ = false;
+        current_ = file;
+        return reading.complete ? CollectionResult{} : CollectionResult{true, kInvalidFile, file};
+    } catch (const std::bad_alloc&) {
+        New();
+        return {false, kCannotOpen, file};
+    }
+}
+
+CollectionResult Collection::Save(const QString& path, bool autoBackup, WaitObserver* wait) {
+    const QString file = AbsolutePath(path);
+    SafeFileWriter writer(file);
+    if (!writer.Open()) return {false, kCannotSave, file};
+    WaitSteps steps(wait, kSaving, kPleaseWait);
+    if (!tree_.IsEmpty()) tree_.SetText(0, SummedHeader(tree_, today_()));
+    const bool written = WriteCollection(tree_, [&](std::string_view block) { return writer.Write(block); });
+    const QString backup = file + u'~';
+    const auto outcome = written ? writer.Commit(autoBackup ? backup : QString())
+                                 : SafeFileWriter::Outcome::Failed;
+    if (outcome == SafeFileWriter::Outcome::Failed) return {false, kCannotSave, file};
+    changed_ = false;
+    current_ = file;
+    if (outcome == SafeFileWriter::Outcome::CommittedWithoutBackup) return {true, kCannotSave, backup};
+    return {};
+}
+
+CollectionResult Collection::Import(const QString& path, WaitObserver* wait) {
+    const QString file = AbsolutePath(path);
+    const CollectionResult failed{false, kCannotImport, file};
+    const bool legacy = IsLegacyPath(path);
+    FileBytes bytes;
+    if (!ReadFileBytes(file, bytes) || (!legacy && !LooksLikeCollection(bytes))) return failed;
+
+    WaitSteps steps(wait, kImporting, kLoadData);
+    importBuffer_.Clear();
+    try {
+        if (legacy) {
+            LegacyCollection legacyFile;
+            if (!legacyFile.Read(std::move(bytes))) return failed;
+            steps.Step(kConvertData);
+            if (!legacyFile.Convert(importBuffer_)) {
+                importBuffer_.Clear();
+                return failed;
+            }
+        } else {
+            CollectionReading reading = ParseCollection(std::move(bytes));
+            if (!reading.complete) return failed;
+            importBuffer_ = std::move(reading.tree);
+        }
+    } catch (const std::bad_alloc&) {
+        importBuffer_.Clear();
+        return failed;
+    }
+
+    steps.Step(kCopyData);
+    tree_.SetText(0, MergedHeader(tree_.Text(0), importBuffer_.Text(0), today_()));
+    tree_.AppendChildren(0, std::move(importBuffer_));
+    steps.Step(kClearBuffer);
+    importBuffer_.Clear();
+    steps.Step(kBuildCollection);
+    steps.Step(kRefreshWindow);
+    changed_ = true;
+    return {};
+}
+
+QStringList UpdatedReopenList(const QStringList& entries, const QString& path) {
+    QStringList updated{path};
+    for (const QString& entry : entries) {
+        if (updated.size() == kReopenEntries) break;
+        if (entry.compare(path, Qt::CaseInsensitive) != 0) updated.append(entry);
+    }
+    return updated;
+}
+
+}  // namespace velmora
