@@ -1,0 +1,33 @@
+#include "cli/CliVerbs.h"
+#include "core/Collection.h"
+#include "platform/Settings.h"
+
+#include <QSettings>
+#include <QTextStream>
+
+namespace velmora::cli {
+namespace {
+
+int RunImport(const QStringList& arguments) {
+    if (arguments.size() != 2) return UsageError("import");
+    Collection collection;
+    const CollectionResult opened = collection.Open(arguments[0]);
+    // Saving a damaged collection after the import would drop the part that could not be read.
+    if (!opened.ok || opened.message != 0) return Fail(opened.MessageLine());
+    const CollectionResult imported = collection.Import(arguments[1]);
+    if (!imported.ok) return Fail(imported.MessageLine());
+
+    Settings settings;
+    LoadSettings(*OpenUserSettings(), settings);
+    const CollectionResult saved = collection.Save(collection.CurrentCollection(), settings.AutoBackup);
+    if (!saved.ok) return Fail(saved.MessageLine());
+    if (saved.message != 0) QTextStream(stderr) << "velmora-cli: " << saved.MessageLine() << '\n';
+    return 0;
+}
+
+const VerbRegistration registration{"import", "FILE SOURCE",
+                                    "add the volumes of SOURCE (a .col or legacy .vlm file) to FILE and save it",
+                                    &RunImport};
+
+}  // namespace
+}  // namespace velmora::cli

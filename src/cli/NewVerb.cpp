@@ -1,0 +1,25 @@
+#include "cli/CliVerbs.h"
+#include "core/Collection.h"
+#include "core/Messages.h"
+
+#include <QFileInfo>
+
+namespace velmora::cli {
+namespace {
+
+constexpr int kCannotSave = 77;
+
+int RunNew(const QStringList& arguments) {
+    if (arguments.size() != 1) return UsageError("new");
+    const QString path = QFileInfo(arguments.first()).absoluteFilePath();
+    // The shell cannot ask before replacing a file, so an existing one is never replaced.
+    if (QFileInfo::exists(path)) return Fail(MessageText(kCannotSave) + ": " + path + " (the file exists)");
+    Collection collection;
+    const CollectionResult saved = collection.Save(path, false);
+    return saved.ok ? 0 : Fail(saved.MessageLine());
+}
+
+const VerbRegistration registration{"new", "FILE", "create an empty collection file", &RunNew};
+
+}  // namespace
+}  // namespace velmora::cli
