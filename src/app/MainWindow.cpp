@@ -4,10 +4,13 @@
 #include "app/AppIcons.h"
 #include "app/Documentation.h"
 #include "app/MainActions.h"
+#include "app/WindowSettings.h"
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QSettings>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,7 +24,8 @@ namespace velmora {
 
 inline constexpr int kMinimumPaneWidth = 100;
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), actions_(new MainActions(this)) {
+MainWindow::MainWindow(std::unique_ptr<QSettings> store)
+    : store_(store ? std::move(store) : OpenUserSettings()), actions_(new MainActions(this)) {
     setWindowTitle(QLatin1String(kProductName));
     setWindowIcon(LoadIcon(AppIcon::Program));
     setMinimumSize(640, 480);
@@ -33,6 +37,22 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), actions_(new Main
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::StartUp() {
+    SetWindowDefaults(*this, settings_);
+    LoadSettings(*store_, settings_);
+    Retranslate();
+    FillEmptyFolders(settings_);
+    ApplyWindowSettings(*this, settings_);
+    if (settings_.UseWindowSettings && settings_.AppState > 0) setWindowState(windowState() | Qt::WindowMaximized);
+    settings_.AppState = 0;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    RecordWindowSettings(*this, settings_);
+    SaveSettings(*store_, settings_);
+    event->accept();
+}
 
 void MainWindow::BuildBrowser() {
     viewTree_ = new QTreeView;
@@ -113,6 +133,17 @@ void MainWindow::SetStatusTexts(const std::array<QString, 6>& texts) {
 
 QString MainWindow::StatusText(int panel) const { return statusPanels_[size_t(panel)]->text(); }
 
+void MainWindow::SetBrowserFont(const QFont& font, const QColor& color) {
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(viewTree_),
+                                    static_cast<QAbstractItemView*>(fileList_)}) {
+        view->setFont(font);
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Text, color);
+        view->setPalette(palette);
+    }
+    fileList_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+}
+
 void MainWindow::ApplyGridLines(bool on) { fileList_->setShowGrid(on); }
 
 void MainWindow::ApplyHotTrack(bool on) {
@@ -127,8 +158,7 @@ void MainWindow::ChooseFont() {
     QFontDialog dialog(fileList_->font(), this);
     dialog.setWindowTitle(MessageText(22));
     if (dialog.exec() != QDialog::Accepted) return;
-    viewTree_->setFont(dialog.selectedFont());
-    fileList_->setFont(dialog.selectedFont());
+    SetBrowserFont(dialog.selectedFont(), fileList_->palette().color(QPalette::Text));
 }
 
 }  // namespace velmora

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/Settings.h"
+
 #include <QMainWindow>
+#include <QSettings>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QSplitter;
@@ -18,8 +22,15 @@ class MainActions;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // store: where the settings are read at start-up and written on close; the user's settings
+    // file when null.
+    explicit MainWindow(std::unique_ptr<QSettings> store = nullptr);
     ~MainWindow() override;
+
+    // Loads the settings and applies them to the window.
+    void StartUp();
+
+    Settings& AppSettings() { return settings_; }
 
     MainActions& Actions() const { return *actions_; }
     QTreeView* ViewTree() const { return viewTree_; }
@@ -30,6 +41,10 @@ public:
     void Retranslate();
     void SetStatusTexts(const std::array<QString, 6>& texts);
     QString StatusText(int panel) const;
+    void SetBrowserFont(const QFont& font, const QColor& color);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildBrowser();
@@ -39,6 +54,8 @@ private:
     void ApplyHotTrack(bool on);
     void ChooseFont();
 
+    std::unique_ptr<QSettings> store_;
+    Settings settings_;
     MainActions* actions_;
     QSplitter* splitter_ = nullptr;
     QTreeView* viewTree_ = nullptr;

@@ -7,6 +7,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("Velmora");
     QApplication::setApplicationName("Velmora");
     velmora::MainWindow window;
+    window.StartUp();
     window.show();
     return app.exec();
 }

@@ -1,0 +1,95 @@
+#include "app/ColumnsDialog.h"
+
+#include "core/Messages.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+ColumnsDialog::ColumnsDialog(const ColumnSlotValues& slotValues, bool autoSize, QWidget* parent)
+    : QDialog(parent), original_(slotValues), autoSize_(new QCheckBox(MessageText(234))),
+      list_(new QListWidget) {
+    setWindowTitle(MessageText(210));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    autoSize_->setChecked(autoSize);
+
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setDragDropMode(QAbstractItemView::InternalMove);
+    list_->setDefaultDropAction(Qt::MoveAction);
+    for (const ColumnChoice& choice : ColumnChoices(slotValues)) {
+        auto* item = new QListWidgetItem(ColumnChoiceLabel(choice.value), list_);
+        item->setData(Qt::UserRole, choice.value);
+        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsDropEnabled);
+        item->setCheckState(choice.shown ? Qt::Checked : Qt::Unchecked);
+    }
+    list_->setCurrentRow(0);
+
+    auto* up = new QPushButton(MessageText(193));
+    auto* down = new QPushButton(MessageText(194));
+    connect(up, &QPushButton::clicked, this, &ColumnsDialog::MoveSelectedUp);
+    connect(down, &QPushButton::clicked, this, &ColumnsDialog::MoveSelectedDown);
+
+    auto* options = new QGroupBox(MessageText(126));
+    (new QVBoxLayout(options))->addWidget(autoSize_);
+
+    auto* information = new QGroupBox(MessageText(168));
+    auto* moves = new QVBoxLayout;
+    moves->addWidget(up);
+    moves->addWidget(down);
+    moves->addStretch();
+    auto* informationLayout = new QHBoxLayout(information);
+    informationLayout->addWidget(list_, 1);
+    informationLayout->addLayout(moves);
+
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(MessageText(57), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(options);
+    layout->addWidget(information, 1);
+    layout->addWidget(buttons);
+}
+
+ColumnSlotValues ColumnsDialog::SlotValues() const {
+    std::vector<ColumnChoice> choices;
+    for (int row = 0; row < list_->count(); ++row) {
+        const QListWidgetItem* item = list_->item(row);
+        choices.push_back({item->data(Qt::UserRole).toInt(), item->checkState() == Qt::Checked});
+    }
+    ColumnSlotValues values = original_;
+    ApplyColumnChoices(choices, values);
+    return values;
+}
+
+bool ColumnsDialog::AutoSize() const { return autoSize_->isChecked(); }
+
+void ColumnsDialog::MoveSelectedUp() { MoveSelected(-1); }
+void ColumnsDialog::MoveSelectedDown() { MoveSelected(+1); }
+
+void ColumnsDialog::MoveSelected(int step) {
+    const int row = list_->currentRow();
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= list_->count()) return;
+    QListWidgetItem* item = list_->takeItem(row);
+    list_->insertItem(target, item);
+    list_->setCurrentRow(target);
+}
+
+bool ShowColumnsDialog(ColumnSlotValues& slotValues, bool& autoSize, QWidget* parent) {
+    ColumnsDialog dialog(slotValues, autoSize, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    slotValues = dialog.SlotValues();
+    autoSize = dialog.AutoSize();
+    return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace velmora {
+
+class MainWindow;
+struct Settings;
+
+// The main window's share of the settings: the view options, the pane width, the normal bounds,
+// the maximized state and the font of the view tree and the file list.
+
+// Puts the window's own geometry and font into the settings as their defaults, before loading.
+void SetWindowDefaults(const MainWindow& window, Settings& settings);
+// Applies the loaded values; the bounds only when UseWindowSettings is on.
+void ApplyWindowSettings(MainWindow& window, const Settings& settings);
+// Records the window's state for saving: AppState, the normal bounds, the pane width, the
+// view options and the font.
+void RecordWindowSettings(const MainWindow& window, Settings& settings);
+
+}  // namespace velmora
