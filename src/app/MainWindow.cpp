@@ -4,9 +4,14 @@
 #include "app/AppIcons.h"
 #include "app/Documentation.h"
 #include "app/MainActions.h"
+#include "app/MessageWindow.h"
+#include "app/OptionsDialog.h"
 #include "app/WindowSettings.h"
+#include "core/LanguagePacks.h"
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
+#include "platform/LocaleInfo.h"
+#include "platform/Paths.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,11 +46,24 @@ MainWindow::~MainWindow() = default;
 void MainWindow::StartUp() {
     SetWindowDefaults(*this, settings_);
     LoadSettings(*store_, settings_);
-    Retranslate();
+    ApplyLanguage();
     FillEmptyFolders(settings_);
     ApplyWindowSettings(*this, settings_);
     if (settings_.UseWindowSettings && settings_.AppState > 0) setWindowState(windowState() | Qt::WindowMaximized);
     settings_.AppState = 0;
+}
+
+void MainWindow::ApplyLanguage() {
+    const QString error = LoadLanguage(settings_.LangName, LanguageFolders(), LocaleLanguageName());
+    if (!error.isEmpty()) ShowErrorMessage(error);
+    Retranslate();
+}
+
+void MainWindow::EditOptions() {
+    const QString languageBefore = settings_.LangName;
+    if (ShowOptionsDialog(settings_, LanguageFolders(), this) && settings_.LangName != languageBefore) {
+        ApplyLanguage();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -114,6 +132,7 @@ void MainWindow::ConnectCommands() {
     connect(a.ToolBar1, &QAction::toggled, a.ToolBar, &QWidget::setVisible);
     connect(a.StatusBar1, &QAction::toggled, statusBar(), &QWidget::setVisible);
     connect(a.Font1, &QAction::triggered, this, &MainWindow::ChooseFont);
+    connect(a.Options1, &QAction::triggered, this, &MainWindow::EditOptions);
     connect(a.Info1, &QAction::triggered, this, [] { OpenDocument(ManualPath()); });
     connect(a.History1, &QAction::triggered, this, [] { OpenDocument(HistoryPath()); });
     connect(a.License1, &QAction::triggered, this, [] { OpenDocument(LicensePath()); });

@@ -27,8 +27,10 @@ public:
     explicit MainWindow(std::unique_ptr<QSettings> store = nullptr);
     ~MainWindow() override;
 
-    // Loads the settings and applies them to the window.
+    // Loads the settings and the language and applies them to the window.
     void StartUp();
+    // Activates the language pack of the LangName setting and sets every text of the window.
+    void ApplyLanguage();
 
     Settings& AppSettings() { return settings_; }
 
@@ -53,6 +55,7 @@ private:
     void ApplyGridLines(bool on);
     void ApplyHotTrack(bool on);
     void ChooseFont();
+    void EditOptions();
 
     std::unique_ptr<QSettings> store_;
     Settings settings_;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -132,6 +133,35 @@ private slots:
         window.SetStatusTexts({"1", "2", "<i>3</i>", "4", "5", "6"});
         QCOMPARE(window.StatusText(2), QString("<i>3</i>"));
         QCOMPARE(panels[2]->textFormat(), Qt::PlainText);
+    }
+
+    void SettingsWrittenOnCloseComeBackAtTheNextStart() {
+        QTemporaryDir folder;
+        const QString ini = folder.filePath("Velmora.ini");
+        {
+            MainWindow window(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+            window.StartUp();
+            window.show();
+            window.Actions().GridLines1->setChecked(true);
+            window.Actions().FileExtensions1->setChecked(true);
+            window.Actions().ToolBar1->setChecked(false);
+            window.showMaximized();
+            QVERIFY(window.close());
+        }
+        QSettings written(ini, QSettings::IniFormat);
+        QCOMPARE(written.value("AppState").toInt(), 1);
+        QCOMPARE(written.value("GridLines").toString(), QString("true"));
+        written.setValue("LangName", "deutsch.lng");
+        written.sync();
+
+        MainWindow window(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        window.StartUp();
+        QVERIFY(window.Actions().GridLines1->isChecked());
+        QVERIFY(window.Actions().FileExtensions1->isChecked());
+        QVERIFY(!window.Actions().ToolBar1->isChecked());
+        QVERIFY(window.windowState() & Qt::WindowMaximized);
+        QCOMPARE(window.Actions().CollectionMenu->title(), QString("Sammlung"));
+        SetActiveMessages(MessageTable::Builtin());
     }
 };
 

@@ -1,0 +1,126 @@
+#include "app/OptionsDialog.h"
+
+#include "app/MessageWindow.h"
+#include "core/LanguagePacks.h"
+#include "core/Messages.h"
+#include "platform/Settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+namespace {
+
+QGroupBox* Group(int message, std::initializer_list<QWidget*> widgets) {
+    auto* group = new QGroupBox(MessageText(message));
+    auto* layout = new QVBoxLayout(group);
+    for (QWidget* widget : widgets) layout->addWidget(widget);
+    return group;
+}
+
+}  // namespace
+
+OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFolders, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      folders_(languageFolders),
+      autoBackup_(new QCheckBox(MessageText(204))),
+      validFiles_(new QCheckBox(MessageText(209))),
+      guessedEncoder_(new QCheckBox(MessageText(224))),
+      id3v1_(new QRadioButton(QStringLiteral("ID3v1.1"))),
+      id3v2_(new QRadioButton(QStringLiteral("ID3v2"))),
+      autoOpen_(new QCheckBox(MessageText(143))),
+      windowSettings_(new QCheckBox(MessageText(144))),
+      languages_(new QComboBox),
+      languageName_(new QLabel) {
+    setWindowTitle(MessageText(31));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    languages_->addItem(MessageText(146).toLower());
+    languages_->addItems(LanguagePackChoices(folders_));
+    int selected = 0;
+    for (int entry = 1; entry < languages_->count(); ++entry) {
+        if (languages_->itemText(entry).compare(settings_.LangName, Qt::CaseInsensitive) == 0) selected = entry;
+    }
+    languages_->setCurrentIndex(selected);
+    languageName_->setTextFormat(Qt::PlainText);
+    languageName_->setMinimumWidth(120);
+    ShowLanguageName(selected);
+    connect(languages_, &QComboBox::activated, this, &OptionsDialog::ShowLanguageName);
+
+    autoBackup_->setChecked(settings_.AutoBackup);
+    validFiles_->setChecked(settings_.ValidFiles);
+    guessedEncoder_->setChecked(settings_.GuessedEncoder);
+    (settings_.PreferTag == 2 ? id3v2_ : id3v1_)->setChecked(true);
+    autoOpen_->setChecked(settings_.AutoOpen);
+    windowSettings_->setChecked(settings_.UseWindowSettings);
+
+    auto* tagVersion = new QGroupBox(MessageText(225));
+    auto* tagLayout = new QHBoxLayout(tagVersion);
+    tagLayout->addWidget(id3v1_);
+    tagLayout->addWidget(id3v2_);
+    tagLayout->addStretch();
+
+    auto* language = new QGroupBox(MessageText(145));
+    auto* languageLayout = new QHBoxLayout(language);
+    languageLayout->addWidget(languages_, 1);
+    languageLayout->addWidget(languageName_, 1);
+
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(MessageText(57), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Group(203, {autoBackup_, validFiles_, guessedEncoder_}));
+    layout->addWidget(tagVersion);
+    layout->addWidget(Group(142, {autoOpen_, windowSettings_}));
+    layout->addWidget(language);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString OptionsDialog::LanguageName() const { return languageName_->text(); }
+
+void OptionsDialog::ShowLanguageName(int entry) {
+    if (entry <= 0) {
+        languageName_->clear();
+        return;
+    }
+    const std::optional<LanguagePack> pack = FindLanguagePack(folders_, languages_->itemText(entry));
+    QString error;
+    const std::optional<QString> name =
+        pack ? ReadLanguageName(pack->path, &error) : std::nullopt;
+    if (name) {
+        languageName_->setText(*name);
+    } else {
+        ShowErrorMessage(pack ? error : MessageText(48) + QStringLiteral(": ") + languages_->itemText(entry));
+    }
+}
+
+void OptionsDialog::accept() {
+    const int entry = languages_->currentIndex();
+    settings_.LangName = entry > 0 ? languages_->itemText(entry) : QString();
+    settings_.AutoBackup = autoBackup_->isChecked();
+    settings_.ValidFiles = validFiles_->isChecked();
+    settings_.GuessedEncoder = guessedEncoder_->isChecked();
+    settings_.PreferTag = id3v2_->isChecked() ? 2 : 1;
+    settings_.AutoOpen = autoOpen_->isChecked();
+    settings_.UseWindowSettings = windowSettings_->isChecked();
+    QDialog::accept();
+}
+
+bool ShowOptionsDialog(Settings& settings, const QStringList& languageFolders, QWidget* parent) {
+    OptionsDialog dialog(settings, languageFolders, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace velmora

@@ -1,0 +1,142 @@
+#include "app/ColumnsDialog.h"
+#include "app/OptionsDialog.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace velmora;
+
+namespace {
+
+const ColumnSlotValues kDefaultSlots{1000250, -3010080, -3020080, -3030100, -3040100, -1050100, -1060100,
+                                     1070100, 1080100,  1090100,  1100070,  1110070,  1120100};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList Entries(const QComboBox* box) {
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i) entries << box->itemText(i);
+    return entries;
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ColumnsDialogStoresSignedSlotsInListOrder() {
+        ColumnsDialog dialog(kDefaultSlots, false);
+        QListWidget* list = dialog.List();
+        QCOMPARE(list->count(), 12);
+        QCOMPARE(list->item(0)->text(), QString("Size"));
+        QCOMPARE(list->item(6)->text(), QString("ID3-Tag: Title"));
+        QCOMPARE(list->item(6)->checkState(), Qt::Checked);
+
+        list->setCurrentRow(0);
+        dialog.MoveSelectedUp();  // the first entry stays first
+        QCOMPARE(list->item(0)->text(), QString("Size"));
+        list->setCurrentRow(1);  // Duration: shown, then to the top
+        list->item(1)->setCheckState(Qt::Checked);
+        dialog.MoveSelectedUp();
+        list->setCurrentRow(11);
+        dialog.MoveSelectedDown();  // the last entry stays last
+        list->setCurrentRow(6);  // Title: hidden
+        list->item(6)->setCheckState(Qt::Unchecked);
+        const ColumnSlotValues values = dialog.SlotValues();
+        QCOMPARE(values[0], 1000250);
+        QCOMPARE(values[1], 3020080);
+        QCOMPARE(values[2], -3010080);
+        QCOMPARE(values[7], -1070100);
+        QCOMPARE(values[12], 1120100);
+    }
+
+    void ColumnsDialogCancelChangesNothing() {
+        ColumnSlotValues values = kDefaultSlots;
+        bool autoSize = false;
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<ColumnsDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->List()->item(0)->setCheckState(Qt::Checked);
+            dialog->reject();
+        });
+        QVERIFY(!ShowColumnsDialog(values, autoSize, nullptr));
+        QCOMPARE(values, kDefaultSlots);
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<ColumnsDialog*>(QApplication::activeModalWidget());
+            dialog->List()->item(0)->setCheckState(Qt::Checked);
+            dialog->accept();
+        });
+        QVERIFY(ShowColumnsDialog(values, autoSize, nullptr));
+        QCOMPARE(values[1], 3010080);
+    }
+
+    void OptionsDialogListsPacksAndStoresTheChosenOne() {
+        QTemporaryDir folder;
+        WriteFile(folder.filePath("Deutsch.LNG"), "000Deutsch\r\n001Sammlung\r\n");
+        WriteFile(folder.filePath("Zulu.lng"), "000isiZulu\r\n");
+        Settings settings;
+        settings.LangName = "zulu.lng";
+        {
+            OptionsDialog dialog(settings, {folder.path()});
+            QCOMPARE(Entries(dialog.LanguageList()), QStringList({"default", "deutsch.lng", "zulu.lng"}));
+            QCOMPARE(dialog.LanguageList()->currentIndex(), 2);
+            QCOMPARE(dialog.LanguageName(), QString("isiZulu"));
+            dialog.LanguageList()->setCurrentIndex(1);
+            emit dialog.LanguageList()->activated(1);
+            QCOMPARE(dialog.LanguageName(), QString("Deutsch"));
+            dialog.accept();
+        }
+        QCOMPARE(settings.LangName, QString("deutsch.lng"));
+        {
+            OptionsDialog dialog(settings, {folder.path()});
+            dialog.LanguageList()->setCurrentIndex(0);
+            emit dialog.LanguageList()->activated(0);
+            QCOMPARE(dialog.LanguageName(), QString());
+            dialog.accept();
+        }
+        QCOMPARE(settings.LangName, QString());
+    }
+
+    void OptionsDialogSelectsBuiltInForAMissingPackAndCancelKeepsAll() {
+        QTemporaryDir folder;
+        Settings settings;
+        settings.LangName = "gone.lng";
+        settings.PreferTag = 2;
+        const Settings before = settings;
+        OptionsDialog dialog(settings, {folder.path()});
+        QCOMPARE(dialog.LanguageList()->currentIndex(), 0);
+        dialog.reject();
+        QVERIFY(settings == before);
+    }
+
+    void OptionsDialogOkStoresEveryControl() {
+        QTemporaryDir folder;
+        Settings settings;
+        OptionsDialog dialog(settings, {folder.path()});
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) box->setChecked(!box->isChecked());
+        dialog.findChildren<QRadioButton*>().at(1)->setChecked(true);
+        dialog.accept();
+        const Settings defaults;
+        QCOMPARE(settings.AutoBackup, !defaults.AutoBackup);
+        QCOMPARE(settings.ValidFiles, !defaults.ValidFiles);
+        QCOMPARE(settings.GuessedEncoder, !defaults.GuessedEncoder);
+        QCOMPARE(settings.AutoOpen, !defaults.AutoOpen);
+        QCOMPARE(settings.UseWindowSettings, !defaults.UseWindowSettings);
+        QCOMPARE(settings.PreferTag, 2);
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"
