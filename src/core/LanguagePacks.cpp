@@ -22,7 +22,7 @@ QString CannotOpenText(const MessageTable& table, const QString& path) {
 
 QStringList ParseLanguagePack(std::string_view bytes) {
     if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
-    const std::string text = Decode8BitText(bytes);
+    const std::string text = Decode8BitText(std::string(bytes));
     QStringList lines;
     std::size_t begin = 0;
     while (begin < text.size()) {

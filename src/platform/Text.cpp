@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -140,8 +141,8 @@ std::string Utf8ToLatin1(std::string_view text) {
     return out;
 }
 
-std::string Decode8BitText(std::string_view bytes) {
-    return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+std::string Decode8BitText(std::string bytes) {
+    return IsValidUtf8(bytes) ? std::move(bytes) : Windows1252ToUtf8(bytes);
 }
 
 std::size_t Utf8Length(std::string_view text) {

@@ -17,8 +17,8 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // Characters outside ISO-8859-1 and bytes that are not valid UTF-8 become "?".
 std::string Utf8ToLatin1(std::string_view text);
 // Text of a file written by this program or by an older 8-bit one: UTF-8 when the bytes are
-// valid UTF-8, else Windows-1252.
-std::string Decode8BitText(std::string_view bytes);
+// valid UTF-8, else Windows-1252. A valid buffer is taken over as it is: move it in.
+std::string Decode8BitText(std::string bytes);
 
 // Number of characters (bytes that do not continue a multi-byte character).
 std::size_t Utf8Length(std::string_view text);
