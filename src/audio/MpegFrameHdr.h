@@ -34,6 +34,9 @@ public:
     bool Decode(std::span<const std::uint8_t> bytes);
     // Offset of the first decodable header with a sync pattern, or -1; the decoder then holds it.
     int FindHeader(std::span<const std::uint8_t> buffer);
+    // Keeps the decoded fields but no longer counts the header as valid (a frame that the stream
+    // did not confirm).
+    void Invalidate() { valid_ = false; }
 
     bool IsValid() const { return valid_; }
     int Version() const { return version_; }

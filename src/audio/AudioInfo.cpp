@@ -1,0 +1,97 @@
+#include "audio/AudioInfo.h"
+
+#include "audio/ByteOrder.h"
+#include "audio/RoundHalfEven.h"
+#include "platform/FileAttributes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora {
+namespace {
+
+constexpr std::int64_t kBlock = 128;
+constexpr std::int64_t kOverlap = 4;
+
+}  // namespace
+
+void TAudioInfo::Reset() {
+    frameHeader_ = TMpegFrameHdr();
+    firstFramePos_ = -1;
+    isVbr_ = false;
+    durationMs_ = 0;
+    id3v1_.Load({});
+    fileSize_ = -1;
+    fileDate_ = -1;
+    fileAttr_ = 0;
+}
+
+void TAudioInfo::ReadFromFile(const NativePath& name) {
+    Reset();
+    if (name.Bytes().trimmed().isEmpty()) return;
+    AudioFile file;
+    if (!file.Open(name)) return;
+    AnalyseStream(file, 0, file.Size());
+    fileSize_ = file.Size();
+    fileDate_ = file.ModifiedTime();
+    const QString path = name.ToString();
+    fileAttr_ = (IsReadOnly(path) ? kReadOnly : 0) | (IsHidden(path) ? kHidden : 0);
+}
+
+void TAudioInfo::AnalyseStream(AudioFile& file, std::int64_t start, std::int64_t length) {
+    Reset();
+    const std::int64_t len = std::max<std::int64_t>(0, std::min(length, file.Size() - start));
+    FindFirstHeader(file, start, len);
+    if (frameHeader_.IsValid()) {
+        const std::int64_t next = firstFramePos_ + frameHeader_.FrameLength();
+        if (next + 4 < len) {
+            std::uint8_t bytes[4];
+            if (!file.ReadExact(start + next, bytes, sizeof bytes)) return;
+            if (!TMpegFrameHdr().Decode(bytes)) frameHeader_.Invalidate();
+        }
+    }
+    const bool valid = frameHeader_.IsValid();
+    if (valid) ReadXingHeader(file, start, len);
+
+    const std::int64_t tagSearchStart = valid ? firstFramePos_ + frameHeader_.FrameLength() : 0;
+    id3v1_.LoadFromStream(file, start + tagSearchStart, len - tagSearchStart);
+    if (isVbr_) return;
+    const std::int64_t audio = len - firstFramePos_ - (id3v1_.Exists() ? std::int64_t(kId3v1Size) : 0);
+    const std::int64_t bitRate = frameHeader_.BitRateBps();  // free format: 0
+    durationMs_ = valid && bitRate > 0 && audio > 0 ? audio * 8 / bitRate * 1000 : 0;
+}
+
+void TAudioInfo::FindFirstHeader(AudioFile& file, std::int64_t start, std::int64_t len) {
+    // One read covers every block the search can reach.
+    const std::int64_t reach = std::min(len, std::int64_t(MaxScan) + kBlock);
+    const std::span<const std::uint8_t> bytes = file.Read(start, std::size_t(std::max<std::int64_t>(0, reach)));
+    std::int64_t consumed = 0;
+    std::int64_t carry = 0;
+    while (consumed < MaxScan && consumed < len) {
+        const std::int64_t count = std::min(kBlock - carry, len - consumed);
+        if (consumed + count > std::int64_t(bytes.size())) return;  // the read fell short
+        const int found = frameHeader_.FindHeader(bytes.subspan(std::size_t(consumed - carry), std::size_t(carry + count)));
+        if (found >= 0) {
+            firstFramePos_ = found + consumed - carry;
+            return;
+        }
+        consumed += count;
+        carry = kOverlap;
+    }
+}
+
+void TAudioInfo::ReadXingHeader(AudioFile& file, std::int64_t start, std::int64_t len) {
+    const std::int64_t at = firstFramePos_ + MpegXingOffset(frameHeader_.Version(), frameHeader_.ChannelMode());
+    std::uint8_t xing[12];
+    if (at + 12 >= len || !file.ReadExact(start + at, xing, sizeof xing) || std::memcmp(xing, "Xing", 4) != 0) {
+        return;
+    }
+    isVbr_ = true;
+    const std::uint32_t frames = (xing[7] & 1) ? LoadBE32(xing + 8) : 0;
+    const int sampleRate = frameHeader_.SampleRate();
+    if (sampleRate <= 0) return;
+    const double seconds = double(MpegSamplesPerFrame(frameHeader_.Version(), frameHeader_.Layer())) / sampleRate * frames;
+    durationMs_ = RoundHalfEven(seconds) * 1000;
+}
+
+}  // namespace velmora
