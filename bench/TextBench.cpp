@@ -11,16 +11,23 @@
 
 namespace {
 
+// N1..N6 between the characters 1..7, then T1..T6 between the characters 21..27.
+constexpr char kRecord[] = "\x01" "4012\x02" "-245\x03" "44100\x04" "1\x05" "1\x06" "3\x07"
+                           "\x15Title\x16" "Artist\x17" "Album\x18" "01\x19" "1999\x1a" "Comment\x1b\r\n";
+
 std::string CollectionLikeText(std::size_t bytes) {
-    const char* names[] = {"01 - Intro.mp3", "02 - Motörhead Cover.mp3", "Best Of\\CD 1", "Live at the Café",
-                           "03 - A rather long title of a progressive rock song.mp3", "Sigur Rós - Hoppípolla.ogg"};
+    const char* names[] = {"01 - Intro.mp3",
+                           "02 - Motörhead Cover.mp3",
+                           "Best Of\\CD 1",
+                           "Live at the Café",
+                           "03 - A rather long title of a progressive rock song.mp3",
+                           "Sigur Rós - Hoppípolla.ogg"};
     std::string text;
     text.reserve(bytes + 256);
     for (std::size_t i = 0; text.size() < bytes; ++i) {
         text.append(i % 5, '\t');
         text += names[i % 6];
-        text += "\x01" "4012\x02" "-245\x03" "44100\x04" "1\x05" "1\x06" "3\x07" "\x15Title\x16" "Artist\x17" "Album\x18"
-                "01\x19" "1999\x1a" "Comment\x1b\r\n";
+        text += kRecord;
     }
     return text;
 }
@@ -41,7 +48,8 @@ double MedianSeconds(const std::function<void()>& run) {
 int main() {
     const std::string text = CollectionLikeText(130u << 20);
     volatile std::size_t sink = 0;
-    const double lines = MedianSeconds([&] { sink = std::size_t(std::count(text.begin(), text.end(), '\n')); });
+    const double lines =
+        MedianSeconds([&] { sink = std::size_t(std::count(text.begin(), text.end(), '\n')); });
     const double valid = MedianSeconds([&] { sink = velmora::IsValidUtf8(text); });
     const double length = MedianSeconds([&] { sink = velmora::Utf8Length(text); });
     const double copy = MedianSeconds([&] { sink = std::string(text).size(); });
@@ -54,6 +62,7 @@ int main() {
     std::printf("Utf8Length        %7.3f s  %5.2fx\n", length, length / lines);
     std::printf("copy the text     %7.3f s  %5.2fx\n", copy, copy / lines);
     std::printf("Decode8BitText    %7.3f s  %5.2fx  (a copy)\n", decode, decode / lines);
-    std::printf("Decode8BitText    %7.3f s  %5.2fx  (the buffer taken over)\n", decodeInPlace, decodeInPlace / lines);
+    std::printf("Decode8BitText    %7.3f s  %5.2fx  (the buffer taken over)\n", decodeInPlace,
+                decodeInPlace / lines);
     return 0;
 }

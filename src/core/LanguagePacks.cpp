@@ -101,7 +101,8 @@ QString LoadLanguage(QString& langName, const QStringList& folders, const QStrin
     }
     const MessageTable builtin = MessageTable::Builtin();
     const QString path = pack ? pack->path : QDir(folders.value(0)).filePath(langName);
-    QString error = CannotOpenText(builtin, path) + QStringLiteral(". ") + builtin.Text(kDefaultLanguageRestored);
+    QString error =
+        CannotOpenText(builtin, path) + QStringLiteral(". ") + builtin.Text(kDefaultLanguageRestored);
     SetActiveMessages(builtin);
     langName.clear();
     return error;

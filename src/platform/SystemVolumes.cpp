@@ -29,8 +29,10 @@ std::optional<FileSystemIds> ProbeDevice(const QString& device) {
     if (blkid_do_safeprobe(probe) == 0) {
         ids.emplace();
         const char* value = nullptr;
-        if (blkid_probe_lookup_value(probe, "LABEL", &value, nullptr) == 0) ids->label = QString::fromUtf8(value);
-        if (blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0) ids->uuid = QString::fromUtf8(value);
+        if (blkid_probe_lookup_value(probe, "LABEL", &value, nullptr) == 0)
+            ids->label = QString::fromUtf8(value);
+        if (blkid_probe_lookup_value(probe, "UUID", &value, nullptr) == 0)
+            ids->uuid = QString::fromUtf8(value);
     }
     blkid_free_probe(probe);
     return ids;

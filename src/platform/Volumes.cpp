@@ -11,10 +11,9 @@ namespace {
 
 // Kernel and memory file systems that hold no user's files.
 constexpr std::array<const char*, 22> kPseudoFileSystems = {
-    "proc",    "sysfs",       "devtmpfs",   "tmpfs",     "cgroup",   "cgroup2",
-    "devpts",  "mqueue",      "debugfs",    "tracefs",   "securityfs", "pstore",
-    "bpf",     "fusectl",     "configfs",   "autofs",    "squashfs", "nsfs",
-    "binfmt_misc", "hugetlbfs", "rpc_pipefs", "efivarfs"};
+    "proc",    "sysfs",    "devtmpfs",   "tmpfs",     "cgroup",     "cgroup2",  "devpts", "mqueue",
+    "debugfs", "tracefs",  "securityfs", "pstore",    "bpf",        "fusectl",  "configfs", "autofs",
+    "squashfs", "nsfs",    "binfmt_misc", "hugetlbfs", "rpc_pipefs", "efivarfs"};
 
 bool IsPseudoFileSystem(const QString& fileSystem) {
     return std::any_of(kPseudoFileSystems.begin(), kPseudoFileSystems.end(),
@@ -23,7 +22,8 @@ bool IsPseudoFileSystem(const QString& fileSystem) {
 
 bool IsBelow(const QString& path, const QString& mountPoint) {
     if (mountPoint == u'/') return true;
-    return path.startsWith(mountPoint) && (path.size() == mountPoint.size() || path[mountPoint.size()] == u'/');
+    return path.startsWith(mountPoint) &&
+           (path.size() == mountPoint.size() || path[mountPoint.size()] == u'/');
 }
 
 QString ResolvedPath(const QString& path) {

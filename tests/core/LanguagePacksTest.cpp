@@ -52,7 +52,8 @@ protected:
     }
     static QByteArray Pack(const QString& language, int messages) {
         QByteArray pack = "000" + language.toUtf8() + "\r\n";
-        for (int n = 1; n < messages; ++n) pack += QByteArray::number(n).rightJustified(3, '0') + "Text " + QByteArray::number(n) + "\r\n";
+        for (int n = 1; n < messages; ++n)
+            pack += QByteArray::number(n).rightJustified(3, '0') + "Text " + QByteArray::number(n) + "\r\n";
         return pack;
     }
 
@@ -136,7 +137,8 @@ TEST(GermanPackTest, TranslatesEveryMessageInTheBuiltinForm) {
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\r'));
 
-    const QStringList lines = ParseLanguagePack(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    const QStringList lines =
+        ParseLanguagePack(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     ASSERT_EQ(lines.size(), qsizetype(kBuiltinMessageLines));
     const MessageTable builtin = MessageTable::Builtin();
     const MessageTable german(lines);
@@ -165,9 +167,11 @@ TEST(LanguageChoiceTest, GermanLocaleGetsTheGermanPack) {
     test::ScopedEnvironment environment;
     environment.Set("XDG_DATA_HOME", qPrintable(dataHome.path())).Set("LC_ALL", nullptr)
         .Set("LC_MESSAGES", nullptr).Set("LANGUAGE", nullptr).Set("LANG", "de_DE.UTF-8");
-    EXPECT_EXIT(LoadLanguageForThisLocaleAndExit(), testing::ExitedWithCode(0), "pack=Deutsch.lng open=Öffnen error=\n");
+    EXPECT_EXIT(LoadLanguageForThisLocaleAndExit(), testing::ExitedWithCode(0),
+                "pack=Deutsch.lng open=Öffnen error=\n");
     environment.Set("LANG", "C.UTF-8").Set("LANGUAGE", "de");
-    EXPECT_EXIT(LoadLanguageForThisLocaleAndExit(), testing::ExitedWithCode(0), "pack=Deutsch.lng open=Öffnen error=\n");
+    EXPECT_EXIT(LoadLanguageForThisLocaleAndExit(), testing::ExitedWithCode(0),
+                "pack=Deutsch.lng open=Öffnen error=\n");
     environment.Set("LANG", "fr_FR.UTF-8").Set("LANGUAGE", nullptr);
     EXPECT_EXIT(LoadLanguageForThisLocaleAndExit(), testing::ExitedWithCode(0), "pack= open=Open error=\n");
 }

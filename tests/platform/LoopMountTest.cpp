@@ -28,7 +28,8 @@ QString Run(const QString& program, const QStringList& arguments, QString* outpu
     if (!process.waitForFinished(60000)) return program + ": " + process.errorString();
     if (output) *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return program + " " + arguments.join(' ') + ": " + QString::fromUtf8(process.readAllStandardError()).trimmed();
+        return program + " " + arguments.join(' ') + ": " +
+               QString::fromUtf8(process.readAllStandardError()).trimmed();
     }
     return {};
 }
@@ -43,7 +44,8 @@ public:
         QDir().mkpath(content + "/Music/Rock");
         QFile song(content + "/Music/Rock/a.mp3");
         QFile imageFile(image);
-        if (!song.open(QIODevice::WriteOnly) || !imageFile.open(QIODevice::WriteOnly) || !imageFile.resize(8 << 20)) {
+        if (!song.open(QIODevice::WriteOnly) || !imageFile.open(QIODevice::WriteOnly) ||
+            !imageFile.resize(8 << 20)) {
             error_ = "cannot create the image files in " + dir.path();
             return;
         }
@@ -82,7 +84,8 @@ TEST(LoopMountTest, LabelSerialDriveAndCataloguePathOfARealFileSystem) {
     const QString first = dir.filePath("disc one");  // a blank, escaped as \040 in mountinfo
     const QString second = dir.filePath("second");
     const LoopDisc disc(dir, {first, second});
-    if (!disc.Error().isEmpty()) GTEST_SKIP() << "loop mounts do not work here: " << disc.Error().toStdString();
+    if (!disc.Error().isEmpty())
+        GTEST_SKIP() << "loop mounts do not work here: " << disc.Error().toStdString();
 
     const SystemVolumeTable table;
     std::vector<QString> listed;

@@ -33,8 +33,12 @@ public:
     void Visit(const QString& name, QString& value, const QString& defaultValue) override {
         Reset(name, value, defaultValue);
     }
-    void Visit(const QString& name, int& value, int defaultValue) override { Reset(name, value, defaultValue); }
-    void Visit(const QString& name, bool& value, bool defaultValue) override { Reset(name, value, defaultValue); }
+    void Visit(const QString& name, int& value, int defaultValue) override {
+        Reset(name, value, defaultValue);
+    }
+    void Visit(const QString& name, bool& value, bool defaultValue) override {
+        Reset(name, value, defaultValue);
+    }
 
 private:
     template <class T>
@@ -68,7 +72,9 @@ public:
     std::vector<std::string> lines;
 
 private:
-    void Add(const QString& name, const QString& value) { lines.push_back((name + u'=' + value).toStdString()); }
+  void Add(const QString& name, const QString& value) {
+      lines.push_back((name + u'=' + value).toStdString());
+  }
 };
 
 std::vector<std::string> Listed(Settings settings) {
@@ -109,7 +115,8 @@ protected:
         QFile file(path_);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         QString text = QString::fromUtf8(file.readAll());
-        const QRegularExpression line(QStringLiteral("^%1=.*$").arg(name), QRegularExpression::MultilineOption);
+        const QRegularExpression line(QStringLiteral("^%1=.*$").arg(name),
+                                      QRegularExpression::MultilineOption);
         ASSERT_TRUE(text.contains(line)) << name.toStdString();
         text.replace(line, name + u'=' + rawText);
         path_ = NewPath();
@@ -202,7 +209,8 @@ TEST_F(SettingsTest, WrongTypeStopsTheReadingThere) {
     for (const auto& c : cases) {
         Save(PerturbedSettings());
         WriteRaw(c.name, c.raw);
-        EXPECT_TRUE(SameSettings(Load(), WithDefaultsFrom(PerturbedSettings(), c.name))) << c.name << '=' << c.raw;
+        EXPECT_TRUE(SameSettings(Load(), WithDefaultsFrom(PerturbedSettings(), c.name)))
+            << c.name << '=' << c.raw;
     }
 }
 
