@@ -116,12 +116,13 @@ TEST_F(AudioInfoTest, XingHeaderMakesAVariableBitRate) {
     EXPECT_EQ(info_.DurationMs(), 112195064000);
 }
 
-TEST_F(AudioInfoTest, FreeFormatHeaderHasNoDuration) {
+TEST_F(AudioInfoTest, FreeFormatHeaderIsNeverConfirmed) {
+    // Its frame length is unknown, so nothing confirms it; junk bytes hold such patterns often.
     Bytes file;
     for (int i = 0; i < 4; ++i) test::AppendWord(file, 0xFFFB0064);  // bit-rate index 0
     test::AppendZeros(file, 500);
     Read(file);
-    EXPECT_TRUE(info_.FrameHeader().IsValid());
+    EXPECT_FALSE(info_.FrameHeader().IsValid());
     EXPECT_EQ(info_.FrameHeader().BitRate(), 0);
     EXPECT_EQ(info_.DurationMs(), 0);
 }

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace velmora {
 namespace {
 
@@ -395,6 +397,12 @@ TEST_F(MpegAudioTest, WritesReplacesAndRemovesTheTag) {
     EXPECT_FALSE(mpeg_.HasTag());
     EXPECT_EQ(mpeg_.RemoveTag(), 0);  // nothing to remove
     EXPECT_EQ(test::ReadBytes(path), audio);
+
+    // A name that cannot be opened for writing answers the system's error code.
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.mp3"));
+    mpeg_.SetFileName(dir_.filePath("folder.mp3"));
+    EXPECT_EQ(mpeg_.WriteTag(), EISDIR);
+    EXPECT_EQ(mpeg_.RemoveTag(), EISDIR);
 }
 
 }  // namespace
