@@ -10,10 +10,55 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
-#include <vector>
+#include <cstring>
 
 namespace velmora {
+
+// Every read of an analysis goes through here, in chunks of the file's read window (which only
+// this reader moves): the byte-wise search, the second header and the VBR header at the start of
+// the stream usually come from one read.
+class ChunkReader {
+public:
+    explicit ChunkReader(AudioFile& file) : file_(file) {}
+
+    bool Byte(std::int64_t offset, std::uint8_t& value) {
+        if (!Holds(offset, 1) && !Fill(offset, 1)) return false;
+        value = buffer_[std::size_t(offset - start_)];
+        return true;
+    }
+    // The big-endian 32-bit word at offset.
+    bool Word(std::int64_t offset, std::uint32_t& value) {
+        std::uint8_t bytes[4];
+        if (!Read(offset, bytes, sizeof bytes)) return false;
+        value = LoadBE32(bytes);
+        return true;
+    }
+    // Exactly count bytes from offset; false when the file is shorter.
+    bool Read(std::int64_t offset, std::uint8_t* destination, std::size_t count) {
+        if (!Holds(offset, std::int64_t(count)) && !Fill(offset, count)) return false;
+        std::memcpy(destination, buffer_.data() + (offset - start_), count);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 4096;
+
+    bool Holds(std::int64_t offset, std::int64_t count) const {
+        return offset >= start_ && offset + count <= start_ + std::int64_t(buffer_.size());
+    }
+    bool Fill(std::int64_t offset, std::size_t needed) {
+        buffer_ = file_.Read(offset, std::max(kChunk, needed));
+        start_ = offset;
+        return buffer_.size() >= needed;
+    }
+
+    AudioFile& file_;
+    std::span<const std::uint8_t> buffer_;
+    std::int64_t start_ = 0;
+};
+
 namespace {
 
 constexpr std::uint32_t kXingId = 0x58696E67;  // "Xing"
@@ -29,41 +74,6 @@ constexpr std::size_t kYearWidth = 4;
 
 constexpr std::array<std::string_view, 7> kEncoderNames = {
     "Unknown", "Blade", "LAME", "Xing (new)", "Fraunhofer (old)", "Fraunhofer (new)", "Xing (old)",
-};
-
-// The file's bytes for the byte-wise search, read ahead in chunks into a buffer of its own.
-class ChunkReader {
-public:
-    explicit ChunkReader(AudioFile& file) : file_(file) {}
-
-    bool Byte(std::int64_t offset, std::uint8_t& value) {
-        if (!Holds(offset, 1) && !Fill(offset)) return false;
-        value = buffer_[std::size_t(offset - start_)];
-        return true;
-    }
-    // The big-endian 32-bit word at offset.
-    bool Word(std::int64_t offset, std::uint32_t& value) {
-        if (!Holds(offset, 4) && (!Fill(offset) || !Holds(offset, 4))) return false;
-        value = LoadBE32(buffer_.data() + (offset - start_));
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kChunk = 8192;
-
-    bool Holds(std::int64_t offset, std::int64_t count) const {
-        return offset >= start_ && offset + count <= start_ + std::int64_t(buffer_.size());
-    }
-    bool Fill(std::int64_t offset) {
-        const std::span<const std::uint8_t> bytes = file_.Read(offset, kChunk);
-        buffer_.assign(bytes.begin(), bytes.end());
-        start_ = offset;
-        return !buffer_.empty();
-    }
-
-    AudioFile& file_;
-    std::vector<std::uint8_t> buffer_;
-    std::int64_t start_ = 0;
 };
 
 NativePath AbsolutePath(const NativePath& path) {
@@ -84,15 +94,15 @@ std::string FileNameWithoutFolder(const NativePath& path) {
 std::string Cut(std::string_view text, std::size_t width) { return std::string(Utf8Left(text, width)); }
 
 // Bytes of a leading ID3v2 tag: header, body and, when flagged, footer; 0 without a sound one.
-std::int64_t LeadingId3v2Size(AudioFile& file) {
+std::int64_t LeadingId3v2Size(ChunkReader& bytes, std::int64_t length) {
     std::array<std::uint8_t, 10> header;
-    if (!file.ReadExact(0, header.data(), header.size())) return 0;
+    if (!bytes.Read(0, header.data(), header.size())) return 0;
     const bool sound = header[0] == 'I' && header[1] == 'D' && header[2] == '3' && header[3] != 0xFF &&
                        header[4] != 0xFF && (header[6] | header[7] | header[8] | header[9]) < 0x80;
     if (!sound) return 0;
     const bool footer = header[5] & 0x10;
     const std::int64_t size = header.size() + std::int64_t(LoadSyncsafe32(&header[6])) + (footer ? 10 : 0);
-    return size <= file.Size() ? size : 0;
+    return size <= length ? size : 0;
 }
 
 }  // namespace
@@ -107,27 +117,31 @@ void TMPEGAudio::Analyse() {
     r_ = Record{};
     firstHeaderPos_ = 0;
     searchLimit_ = 0;
-    if (!Exists(fileName_)) {
-        r_.tag.Title = Cut("[not found: " + FileNameWithoutFolder(fileName_) + "]", kTextWidth);
+    AudioFile file;
+    if (!file.Open(fileName_)) {
+        if (!Exists(fileName_)) {
+            r_.tag.Title = Cut("[not found: " + FileNameWithoutFolder(fileName_) + "]", kTextWidth);
+        }
         return;
     }
-    AudioFile file;
-    if (!file.Open(fileName_) || file.Size() <= 10) return;
+    if (file.Size() <= 10) return;
     r_.fileDate = file.ModifiedTime();
     r_.length = file.Size();
 
+    ChunkReader bytes(file);
     Id3v1Block tagBlock;
     const bool tagged = r_.length > std::int64_t(kId3v1Size) &&
-                        file.ReadExact(r_.length - std::int64_t(kId3v1Size), tagBlock.data(), tagBlock.size()) &&
+                        bytes.Read(r_.length - std::int64_t(kId3v1Size), tagBlock.data(), tagBlock.size()) &&
                         IsId3v1Block(tagBlock);
-    const std::int64_t audioBytes = r_.length - LeadingId3v2Size(file) - (tagged ? std::int64_t(kId3v1Size) : 0);
+    const std::int64_t audioBytes =
+        r_.length - LeadingId3v2Size(bytes, r_.length) - (tagged ? std::int64_t(kId3v1Size) : 0);
 
     std::int64_t xingPos = -1;
-    if (!FindConfirmedFrame(file, audioBytes, xingPos)) {
+    if (!FindConfirmedFrame(bytes, audioBytes, xingPos)) {
         ResetStream();
         return;
     }
-    if (!ReadVbrHeader(file, xingPos)) return;
+    if (!ReadVbrHeader(bytes, xingPos)) return;
     GuessEncoder();
     if (tagged) {
         r_.hasTag = true;
@@ -137,8 +151,7 @@ void TMPEGAudio::Analyse() {
     }
 }
 
-bool TMPEGAudio::FindConfirmedFrame(AudioFile& file, std::int64_t audioBytes, std::int64_t& xingPos) {
-    ChunkReader bytes(file);
+bool TMPEGAudio::FindConfirmedFrame(ChunkReader& bytes, std::int64_t audioBytes, std::int64_t& xingPos) {
     const std::int64_t length = r_.length;
     std::int64_t position = 0;  // of the next byte to read
     std::int64_t jumpAt = kHeaderPositionsAtStart;
@@ -155,7 +168,7 @@ bool TMPEGAudio::FindConfirmedFrame(AudioFile& file, std::int64_t audioBytes, st
             // The tag's end as the size bytes stand, without masking bit 7: a false size still
             // moves the search on.
             std::uint8_t size[4];
-            if (!file.ReadExact(6, size, 4)) return false;
+            if (!bytes.Read(6, size, 4)) return false;
             const std::int64_t tagEnd = (std::int64_t(size[0]) << 21) + (size[1] << 14) + (size[2] << 7) + size[3] + 10;
             if (tagEnd < length) {
                 position = tagEnd;
@@ -226,18 +239,18 @@ void TMPEGAudio::ResetStream() {
     r_ = std::move(reset);
 }
 
-bool TMPEGAudio::ReadVbrHeader(AudioFile& file, std::int64_t xingPos) {
+bool TMPEGAudio::ReadVbrHeader(ChunkReader& bytes, std::int64_t xingPos) {
     std::int64_t at = firstHeaderPos_ + MpegXingOffset(r_.version, r_.mode);
     std::uint8_t id[4];
-    if (!file.ReadExact(at, id, 4)) return false;
+    if (!bytes.Read(at, id, 4)) return false;
     if (LoadBE32(id) != kXingId && xingPos >= 0) {
         at = xingPos;
-        if (!file.ReadExact(at, id, 4)) return false;
+        if (!bytes.Read(at, id, 4)) return false;
     }
     if (LoadBE32(id) == kXingId) {
         r_.bitRate = -1;
         std::uint8_t xing[116];
-        if (!file.ReadExact(at + 4, xing, sizeof xing)) return false;
+        if (!bytes.Read(at + 4, xing, sizeof xing)) return false;
         const std::uint32_t flags = LoadBE32(xing);
         std::size_t offset = 4;
         std::uint32_t frames = 0;
@@ -250,7 +263,7 @@ bool TMPEGAudio::ReadVbrHeader(AudioFile& file, std::int64_t xingPos) {
         // "VBRI", version 2, delay 2, quality 2, byte count 4, frame count 4 (big-endian).
         r_.bitRate = -1;
         std::uint8_t vbri[14];
-        if (!file.ReadExact(at + 4, vbri, sizeof vbri)) return false;
+        if (!bytes.Read(at + 4, vbri, sizeof vbri)) return false;
         r_.vbrScale = -1;
         SetVbrFrameCount(LoadBE32(vbri + 10));
     }

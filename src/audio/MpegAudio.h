@@ -18,6 +18,8 @@
 
 namespace velmora {
 
+class ChunkReader;
+
 class TMPEGAudio {
 public:
     // Stores the name and, when AutoAnalyse is on, analyses the file.
@@ -93,10 +95,10 @@ private:
         std::int64_t fileDate = 0;
     };
 
-    bool FindConfirmedFrame(AudioFile& file, std::int64_t audioBytes, std::int64_t& xingPos);
+    bool FindConfirmedFrame(ChunkReader& bytes, std::int64_t audioBytes, std::int64_t& xingPos);
     bool DecodeHeader(std::uint32_t header, std::int64_t audioBytes);
     void ResetStream();
-    bool ReadVbrHeader(AudioFile& file, std::int64_t xingPos);
+    bool ReadVbrHeader(ChunkReader& bytes, std::int64_t xingPos);
     void SetVbrFrameCount(std::uint32_t frames);
     void GuessEncoder();
 
