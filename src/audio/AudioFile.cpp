@@ -6,10 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace velmora {
+
+namespace {
+constexpr std::size_t kReadAhead = 4096;
+}
 
 NativePath::NativePath(const QString& path) : bytes_(QFile::encodeName(path)) {}
 
@@ -21,12 +26,18 @@ bool AudioFile::Open(const NativePath& path) {
     Close();
     // O_NONBLOCK keeps a FIFO from blocking the open; fstat then refuses it before any read.
     const int fd = ::open(path.Bytes().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        openError_ = errno;
+        return false;
+    }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool statted = ::fstat(fd, &status) == 0;
+    if (!statted || !S_ISREG(status.st_mode)) {
+        openError_ = statted ? EINVAL : errno;
         ::close(fd);
         return false;
     }
+    openError_ = 0;
     fd_ = fd;
     size_ = status.st_size;
     modifiedTime_ = status.st_mtim.tv_sec;
@@ -49,17 +60,19 @@ std::span<const std::uint8_t> AudioFile::Read(std::int64_t offset, std::size_t l
     if (offset >= windowOffset_ && offset + std::int64_t(length) <= windowEnd) {
         return {window_.data() + (offset - windowOffset_), length};
     }
-    window_.resize(length);
+    // A small read fetches a little ahead, so the neighbouring header fields cost no further call.
+    const std::size_t fetch = std::size_t(std::min(std::int64_t(std::max(length, kReadAhead)), size_ - offset));
+    window_.resize(fetch);
     std::size_t done = 0;
-    while (done < length) {
-        const ssize_t got = ::pread(fd_, window_.data() + done, length - done, offset + std::int64_t(done));
+    while (done < fetch) {
+        const ssize_t got = ::pread(fd_, window_.data() + done, fetch - done, offset + std::int64_t(done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += std::size_t(got);
     }
     window_.resize(done);
     windowOffset_ = offset;
-    return {window_.data(), done};
+    return {window_.data(), std::min(done, length)};
 }
 
 bool AudioFile::ReadExact(std::int64_t offset, void* destination, std::size_t length) {

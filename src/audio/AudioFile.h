@@ -39,6 +39,9 @@ public:
 
     // False when the path is not a regular file or cannot be opened for reading.
     bool Open(const NativePath& path);
+    // The reason the last Open failed: the system's error number (ENOENT for a missing file,
+    // EINVAL for a path that is not a regular file); 0 after a successful Open.
+    int OpenError() const { return openError_; }
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
     std::int64_t Size() const { return size_; }
@@ -53,6 +56,7 @@ public:
 
 private:
     int fd_ = -1;
+    int openError_ = 0;
     std::int64_t size_ = 0;
     std::int64_t modifiedTime_ = 0;
     std::vector<std::uint8_t> window_;

@@ -1,0 +1,163 @@
+#include "audio/Id3v2.h"
+
+#include "audio/FileRewrite.h"
+#include "audio/Id3v2Loader.h"
+
+#include <zlib.h>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <memory>
+
+namespace velmora {
+
+namespace {
+
+using namespace id3v2;
+
+constexpr std::size_t kCommentMaxCharacters = 255;
+
+// Inflated data may exceed the frame's declared length, but not by far: anything beyond twice
+// that (or twice the compressed size, when larger) plus this slack is refused.
+constexpr std::size_t kInflateSlack = 4096;
+
+bool Inflate(std::span<const std::uint8_t> input, std::uint32_t declaredLength, std::vector<std::uint8_t>& output) {
+    const std::size_t limit = 2 * std::max<std::size_t>(declaredLength, input.size()) + kInflateSlack;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(input.data());
+    stream.avail_in = uInt(input.size());
+    output.resize(std::min(limit, (input.size() + 255) / 256 * 256 + 256));
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (stream.total_out == output.size()) {
+            if (output.size() == limit) break;
+            output.resize(std::min(limit, output.size() * 2));
+        }
+        stream.next_out = output.data() + stream.total_out;
+        stream.avail_out = uInt(output.size() - stream.total_out);
+        status = inflate(&stream, Z_NO_FLUSH);
+    }
+    output.resize(stream.total_out);
+    inflateEnd(&stream);
+    return status == Z_STREAM_END;
+}
+
+bool IsReadOnlyOrHidden(const NativePath& path, const struct stat& status) {
+    const QByteArray& bytes = path.Bytes();
+    const bool hidden = bytes.mid(bytes.lastIndexOf('/') + 1).startsWith('.');
+    return !(status.st_mode & S_IWUSR) || hidden;
+}
+
+}  // namespace
+
+void Tid3v2tag::ResetHeaderFields() {
+    version_ = 3;
+    revision_ = 0;
+    tagSize_ = 0;
+    unsynchronised_ = extendedHeader_ = experimental_ = footerPresent_ = false;
+    paddingSize_ = extendedHeaderSize_ = 0;
+    crcPresent_ = tagIsUpdate_ = hasRestrictions_ = false;
+    crc_ = 0;
+    restrictions_ = 0;
+}
+
+std::uint16_t Tid3v2tag::LoadFromFile(const NativePath& path, std::int64_t startOffset) {
+    frames_.Clear();
+    ResetHeaderFields();
+    fileName_ = path;
+    startOffset_ = startOffset;
+    loaded_ = false;
+    progress_ = 0;
+    status_.clear();
+    auto file = std::make_unique<AudioFile>(path);
+    struct stat status {};
+    if (!file->IsOpen() || ::stat(path.Bytes().constData(), &status) != 0) {
+        lastResult_ = kFileNotFound;
+        return lastResult_;
+    }
+    readOnlyFile_ = IsReadOnlyOrHidden(path, status);
+    lastResult_ = Id3v2Loader(*this, *file).Load();
+    for (int position = 1; position <= frames_.Count(); ++position) {
+        if (frames_.Frame(position).deferredOffset >= 0) {
+            frames_.KeepSource(std::move(file));
+            break;
+        }
+    }
+    return lastResult_;
+}
+
+int Tid3v2tag::DecodeFrame(int position, std::span<const std::uint8_t>& data) {
+    data = frames_.FrameData(position);
+    Id3v2Frame& frame = frames_.Frame(position);
+    if ((frame.loadedFormatFlags & kUnsynchronisation) && (frame.formatFlags & kUnsynchronisation)) {
+        frame.data = RemoveUnsynchronisation(frame.data);
+        frame.formatFlags &= ~kUnsynchronisation;
+        frame.modified = true;
+    }
+    if (frame.formatFlags & kEncryption) return kTextEncrypted;
+    if (frame.formatFlags & kCompression) {
+        // Data that does not inflate cannot be read as text in any encoding.
+        std::vector<std::uint8_t> inflated;
+        if (!Inflate(frame.data, frame.dataLength, inflated)) return kTextUnsupportedEncoding;
+        frame.data = std::move(inflated);
+        frame.formatFlags &= ~kCompression;
+        frame.modified = true;
+    }
+    data = frame.data;
+    return kTextOk;
+}
+
+int Tid3v2tag::GetTextFrame(std::string_view id, std::string& text) {
+    text.clear();
+    if (id.size() != 4 || id[0] != 'T' || id == "TXXX") return kTextNotTextFrame;
+    for (int position = 1; position <= frames_.Count(); ++position) {
+        if (frames_.FrameId(position) != id) continue;
+        std::span<const std::uint8_t> data;
+        if (const int code = DecodeFrame(position, data)) return code;
+        return DecodeId3v2Text(data, text);
+    }
+    return kTextNoFrame;
+}
+
+std::string Tid3v2tag::Id3v2CommentText() {
+    for (int position = 1; position <= frames_.Count(); ++position) {
+        if (frames_.FrameId(position) != "COMM") continue;
+        std::span<const std::uint8_t> data;
+        if (DecodeFrame(position, data) != kTextOk) return {};
+        return DecodeId3v2Comment(data, kCommentMaxCharacters);
+    }
+    return {};
+}
+
+int Tid3v2tag::RemoveTag() {
+    if (lastResult_ > 0xFF) return kRemoveLoadFailed;
+    if (!loaded_) return kRemoveNothingLoaded;
+    struct stat status {};
+    if (::stat(fileName_.Bytes().constData(), &status) != 0) return kRemoveCannotOpen;
+    if (IsReadOnlyOrHidden(fileName_, status)) return kRemoveReadOnly;
+    std::uint64_t tagLength = 0;
+    {
+        AudioFile file(fileName_);
+        if (!file.IsOpen()) return kRemoveCannotOpen;
+        if (file.Size() < startOffset_) return kRemoved;
+        std::array<std::uint8_t, kId3v2HeaderSize> header{};
+        if (!file.ReadExact(startOffset_, header.data(), header.size()) || !IsId3v2Header(header)) {
+            return kRemoveNoTag;
+        }
+        tagLength = std::min<std::uint64_t>(Id3v2TagLength(header), std::uint64_t(file.Size() - startOffset_));
+    }
+    status_ = "Re-positioning audio data";
+    progress_ = 0;
+    const RewriteResult result = RemoveFileRange(fileName_, startOffset_, std::int64_t(tagLength),
+                                                 [this](int percent) { progress_ = percent; });
+    switch (result) {
+    case RewriteResult::kDone: return kRemoved;
+    case RewriteResult::kCannotOpen: return kRemoveCannotOpen;
+    case RewriteResult::kIoError: break;
+    }
+    return kRemoveIoError;
+}
+
+}  // namespace velmora

@@ -1,0 +1,74 @@
+#include "audio/Monkey.h"
+
+#include "audio/ByteOrder.h"
+
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kFlag8Bit = 0x01;
+constexpr int kFlagPeakLevel = 0x04;
+constexpr int kFlag24Bit = 0x08;
+constexpr int kFlagSeekElements = 0x10;
+constexpr int kFlagNoWavHeader = 0x20;
+
+constexpr std::int64_t kId3v1TagSize = 128;
+
+}  // namespace
+
+bool TMonkey::ReadFromFile(const NativePath& path) {
+    *this = TMonkey();
+    AudioFile file(path);
+    if (Read(file)) return true;
+    *this = TMonkey();
+    return false;
+}
+
+bool TMonkey::Read(AudioFile& file) {
+    // A file that cannot even hold an ID3v1 tag is refused before its header is looked at.
+    if (!file.IsOpen() || file.Size() < kId3v1TagSize) return false;
+    fileSize_ = file.Size();
+    std::uint8_t header[40];
+    if (!file.ReadExact(0, header, sizeof header)) return false;
+    std::memcpy(identifier_, header, 4);
+    version_ = LoadLE16(header + 4);
+    compressionLevel_ = LoadLE16(header + 6);
+    formatFlags_ = LoadLE16(header + 8);
+    channels_ = LoadLE16(header + 10);
+    sampleRate_ = std::int32_t(LoadLE32(header + 12));
+    headerBytes_ = LoadLE32(header + 16);
+    terminatingBytes_ = LoadLE32(header + 20);
+    totalFrames_ = LoadLE32(header + 24);
+    finalFrameBlocks_ = LoadLE32(header + 28);
+    peakLevel_ = (formatFlags_ & kFlagPeakLevel) ? LoadLE32(header + 32) : 0;
+    seekElements_ = (formatFlags_ & kFlagSeekElements) ? LoadLE32(header + 36) : 0;
+    if (!(formatFlags_ & kFlagNoWavHeader)) {
+        const int optionalFields = ((formatFlags_ & kFlagPeakLevel) ? 4 : 0) +
+                                   ((formatFlags_ & kFlagSeekElements) ? 4 : 0);
+        std::uint8_t wavHeader[36];
+        const std::int64_t offset = std::int64_t(headerBytes_) - 4 + optionalFields;
+        if (!file.ReadExact(offset, wavHeader, sizeof wavHeader)) return false;
+        dataSize_ = LoadLE32(wavHeader + 32);
+    }
+    return true;
+}
+
+bool TMonkey::IsValid() const {
+    return std::memcmp(identifier_, "MAC ", 4) == 0 && sampleRate_ >= 1 && channels_ != 0;
+}
+
+int TMonkey::BitsPerSample() const {
+    if (!IsValid()) return 0;
+    if (formatFlags_ & kFlag24Bit) return 24;
+    if (formatFlags_ & kFlag8Bit) return 8;
+    return 16;
+}
+
+double TMonkey::Duration() const {
+    if (!IsValid() || (formatFlags_ & kFlagNoWavHeader)) return 0;
+    return double(dataSize_) * 8 / (double(sampleRate_) * BitsPerSample() * channels_);
+}
+
+}  // namespace velmora
