@@ -2,6 +2,8 @@
 
 #include "audio/AudioFile.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace velmora {
@@ -43,15 +45,14 @@ std::span<const std::uint8_t> TFrameIndex::FrameData(int position) {
     return frame.data;
 }
 
+bool TFrameIndex::IsFrameId(std::string_view id) {
+    return id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) { return IsFrameIdCharacter(AsciiUpper(c)); });
+}
+
 int TFrameIndex::AddFrame(std::string_view id) {
-    if (id.size() != 4) return 0;
-    Id3v2Frame frame;
-    for (const char c : id) {
-        const char upper = AsciiUpper(c);
-        if (!IsFrameIdCharacter(upper)) return 0;
-        frame.id += upper;
-    }
-    frames_.push_back(std::move(frame));
+    if (!IsFrameId(id)) return 0;
+    Id3v2Frame& frame = frames_.emplace_back();
+    std::transform(id.begin(), id.end(), std::back_inserter(frame.id), AsciiUpper);
     return Count();
 }
 

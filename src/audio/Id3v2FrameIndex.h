@@ -65,8 +65,9 @@ public:
     std::uint32_t FrameSize(int position) const;
     Id3v2Frame& Frame(int position);
 
-    // Appends an empty frame; 0 when the identifier is not four characters A-Z and 0-9 after
-    // conversion to upper case.
+    // Four characters A-Z and 0-9 after conversion to upper case.
+    static bool IsFrameId(std::string_view id);
+    // Appends an empty frame with the identifier in upper case; 0 when it is no frame identifier.
     int AddFrame(std::string_view id);
     void Clear();
 

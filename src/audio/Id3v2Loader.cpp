@@ -188,34 +188,33 @@ std::uint16_t Id3v2Loader::ReadFrames() {
 
 std::uint16_t Id3v2Loader::ReadFrame(std::span<const std::uint8_t, kId3v2HeaderSize> header) {
     const std::string_view id(reinterpret_cast<const char*>(header.data()), 4);
-    const int position = tag_.frames_.AddFrame(id);
-    if (position == 0) return kInvalidFrameId;
-    Id3v2Frame& frame = tag_.frames_.Frame(position);
+    if (!TFrameIndex::IsFrameId(id)) return kInvalidFrameId;
     const bool version3 = tag_.version_ == 3;
     const std::uint64_t frameSize = version3 ? LoadBE32(header.data() + 4) : LoadSyncsafe32(header.data() + 4);
     const std::uint64_t frameEnd = position_ + kId3v2HeaderSize + frameSize;
     if (frameEnd > bodySize_ || kId3v2HeaderSize + frameEnd > kFrameReach) return kInconsistent;
 
-    frame.statusFlags = version3 ? MapStatusFlagsV3(header[8]) : header[8];
-    frame.formatFlags = version3 ? MapFormatFlagsV3(header[9]) : header[9];
-    if (tag_.version_ == 4 && tag_.unsynchronised_) frame.formatFlags |= kUnsynchronisation;
-    frame.loadedFormatFlags = frame.formatFlags;
-    frame.headerOffset = std::uint32_t(kId3v2HeaderSize + position_);
-
+    std::uint8_t format = version3 ? MapFormatFlagsV3(header[9]) : header[9];
+    if (!version3 && tag_.unsynchronised_) format |= kUnsynchronisation;
     // Extra data in front of the frame's data, counted in its size.
-    const std::uint8_t format = frame.formatFlags;
     const bool compressedV3 = version3 && (format & kCompression);
     const bool dataLength = !version3 && (format & kDataLengthIndicator);
     const std::size_t extraSize = (compressedV3 ? 4 : 0) + ((format & kEncryption) ? 1 : 0) +
                                   ((format & kGrouping) ? 1 : 0) + (dataLength ? 4 : 0);
     if (extraSize > frameSize) return kInconsistent;
+
+    Id3v2Frame& frame = tag_.frames_.Frame(tag_.frames_.AddFrame(id));
+    frame.statusFlags = version3 ? MapStatusFlagsV3(header[8]) : header[8];
+    frame.formatFlags = frame.loadedFormatFlags = format;
+    frame.headerOffset = std::uint32_t(kId3v2HeaderSize + position_);
     std::uint64_t at = position_ + kId3v2HeaderSize;
-    const auto extraBytes = Body(at, extraSize);
     std::array<std::uint8_t, 10> extra{};
+    const auto extraBytes = Body(at, extraSize);
     std::copy(extraBytes.begin(), extraBytes.end(), extra.begin());
-    std::size_t next = 0;
-    const std::uint32_t dataSize = std::uint32_t(frameSize - extraSize);
+    at += extraSize;
+    const auto dataSize = std::uint32_t(frameSize - extraSize);
     frame.dataLength = dataSize;
+    std::size_t next = 0;
     if (version3) {
         if (compressedV3) {
             frame.dataLength = LoadBE32(extra.data());
@@ -228,7 +227,6 @@ std::uint16_t Id3v2Loader::ReadFrame(std::span<const std::uint8_t, kId3v2HeaderS
         if (format & kEncryption) frame.encryptionMethod = extra[next++];
         if (dataLength) frame.dataLength = LoadSyncsafe32(extra.data() + next);
     }
-    at += extraSize;
 
     if (!bodyInMemory_ && dataSize > kLargestCopiedFrame) {
         frame.deferredOffset = bodyStart_ + std::int64_t(at);

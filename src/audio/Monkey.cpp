@@ -1,6 +1,7 @@
 #include "audio/Monkey.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Id3v1.h"
 
 #include <cstring>
 
@@ -14,8 +15,6 @@ constexpr int kFlag24Bit = 0x08;
 constexpr int kFlagSeekElements = 0x10;
 constexpr int kFlagNoWavHeader = 0x20;
 
-constexpr std::int64_t kId3v1TagSize = 128;
-
 }  // namespace
 
 bool TMonkey::ReadFromFile(const NativePath& path) {
@@ -27,8 +26,8 @@ bool TMonkey::ReadFromFile(const NativePath& path) {
 }
 
 bool TMonkey::Read(AudioFile& file) {
-    // A file that cannot even hold an ID3v1 tag is refused before its header is looked at.
-    if (!file.IsOpen() || file.Size() < kId3v1TagSize) return false;
+    // The tag's texts are not used, but a file whose tag cannot be read is refused.
+    if (!file.IsOpen() || !TID3v1().ReadFromFile(file)) return false;
     fileSize_ = file.Size();
     std::uint8_t header[40];
     if (!file.ReadExact(0, header, sizeof header)) return false;

@@ -1,7 +1,9 @@
 #include "audio/MpegPlus.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Id3v1.h"
 #include "audio/RoundHalfEven.h"
+#include "platform/Text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +25,10 @@ int ProfileFromByte(std::uint8_t byte) {
     case 0xC0: return 5;
     default: return 0;
     }
+}
+
+std::string TagText(std::string_view text, std::size_t maxCharacters) {
+    return std::string(Utf8Left(TrimBlanksAndControls(text), maxCharacters));
 }
 
 // Whole seconds of a frame count, truncated.
@@ -99,6 +105,19 @@ bool TMPEGplus::TakeBitRate(int low, int high) {
     if (rate < low || rate > high) return false;
     bitRate_ = int(rate);
     return true;
+}
+
+void TMPEGplus::ReadTag(AudioFile& file) {
+    TID3v1Tag tag;
+    tag.LoadFromStream(file, 0, file.Size());
+    if (!tag.Exists()) return;
+    hasTag_ = true;
+    title_ = TagText(tag.Title(), 30);
+    artist_ = TagText(tag.Artist(), 30);
+    album_ = TagText(tag.Album(), 30);
+    year_ = TagText(tag.Year(), 4);
+    comment_ = TagText(tag.Comment(), 30);
+    track_ = tag.Track();
 }
 
 }  // namespace velmora

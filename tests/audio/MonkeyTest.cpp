@@ -1,7 +1,6 @@
 #include "audio/Monkey.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +47,8 @@ std::string MacFile(const MacLayout& layout) {
 
 class MonkeyTest : public testing::Test {
 protected:
-    QString Write(const std::string& bytes) {
-        const QString path = dir_.filePath("x.ape");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
-    QTemporaryDir dir_;
+    QString Write(const std::string& bytes) { return dir_.Write("x.ape", bytes); }
+    test::ScratchDir dir_;
 };
 
 TEST_F(MonkeyTest, ReadsHeaderAndStoredWavDataSize) {
@@ -128,7 +121,7 @@ TEST_F(MonkeyTest, ReadFailuresResetEverything) {
         EXPECT_FALSE(mac.IsValid());
     }
     TMonkey mac;
-    EXPECT_FALSE(mac.ReadFromFile(dir_.filePath("missing.ape")));
+    EXPECT_FALSE(mac.ReadFromFile(dir_.Path("missing.ape")));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "audio/TwinVQ.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +45,13 @@ std::string VqfFile(const VqfLayout& layout) {
 
 class TwinVQTest : public testing::Test {
 protected:
-    QString Write(const std::string& bytes) {
-        const QString path = dir_.filePath("x.vqf");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
+    QString Write(const std::string& bytes) { return dir_.Write("x.vqf", bytes); }
     TTwinVQ Read(const std::string& bytes) {
         TTwinVQ vqf;
         EXPECT_TRUE(vqf.ReadFromFile(Write(bytes)));
         return vqf;
     }
-    QTemporaryDir dir_;
+    test::ScratchDir dir_;
 };
 
 TEST_F(TwinVQTest, ReadsHeaderAndInformationChunks) {

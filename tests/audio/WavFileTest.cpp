@@ -1,9 +1,9 @@
 #include "audio/WavFile.h"
 
+#include "support/ScratchDir.h"
 #include "support/TestData.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,14 +35,8 @@ std::string WavHeader(int channels, std::uint32_t rate, int bits, std::uint32_t 
 
 class WavFileTest : public testing::Test {
 protected:
-    QString Write(const std::string& bytes) {
-        const QString path = dir_.filePath("x.wav");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
-        return path;
-    }
-    QTemporaryDir dir_;
+    QString Write(const std::string& bytes) { return dir_.Write("x.wav", bytes); }
+    test::ScratchDir dir_;
 };
 
 TEST_F(WavFileTest, ReadsRealFilesOfSox) {
@@ -94,7 +88,7 @@ TEST_F(WavFileTest, ShortOrMissingFilesAreNotRead) {
         EXPECT_FALSE(wav.Valid());
         EXPECT_EQ(wav.SampleRate(), 0u);
     }
-    EXPECT_FALSE(wav.ReadFromFile(dir_.filePath("missing.wav")));
+    EXPECT_FALSE(wav.ReadFromFile(dir_.Path("missing.wav")));
 }
 
 TEST_F(WavFileTest, ZeroRatesAndTinyRiffSizesGiveNoDuration) {
@@ -119,7 +113,7 @@ TEST_F(WavFileTest, HugeRiffSizeStaysPositive) {
 }
 
 TEST_F(WavFileTest, FifoIsNeverOpenedForReading) {
-    const QString path = dir_.filePath("pipe.wav");
+    const QString path = dir_.Path("pipe.wav");
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     TWAVfile wav;
     EXPECT_FALSE(wav.ReadFromFile(path));  // returns at once instead of waiting for a writer

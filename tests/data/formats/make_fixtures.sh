@@ -33,12 +33,12 @@ id3v2 -2 -t "$(latin1 'T\xeftle')" -a "Artist" -A "Album" -T "7/12" -y 1999 -c "
 # Version 2.3, UTF-16 with byte-order mark, written by eyeD3.
 cp "$work/audio.mp3" id3v23_utf16.mp3
 eyeD3 --quiet --to-v2.3 --encoding utf16 -t "Ελληνικά" -a "Ärtist" -A "Album 16" -n 12 -N 15 \
-  -Y 1987 -c "UTF-16 comment" id3v23_utf16.mp3 >/dev/null
+  --recording-date 1987 -c "UTF-16 comment" id3v23_utf16.mp3 >/dev/null
 
-# Version 2.4, UTF-8 texts, the year in TDRC (2.4 has no TYER), a small front cover.
+# Version 2.4, UTF-8 texts, the recording date in TDRC (2.4 has no TYER), a small front cover.
 cp "$work/audio.mp3" id3v24_utf8.mp3
 { printf '\xff\xd8\xff\xe0\x00\x10JFIF\x00'; head -c 3000 /dev/urandom; } > "$work/cover.jpg"
-eyeD3 --quiet --to-v2.4 --encoding utf8 -t "日本語 ✓" -a "Ünïcode" -A "Album 8" -n 3 -Y 2004 \
+eyeD3 --quiet --to-v2.4 --encoding utf8 -t "日本語 ✓" -a "Ünïcode" -A "Album 8" -n 3 --recording-date 2004-05-06 \
   -c "UTF-8 comment ✓" --add-image "$work/cover.jpg:FRONT_COVER" id3v24_utf8.mp3 >/dev/null
 
 # Version 2.4, UTF-16 big-endian texts (encoding 2).
