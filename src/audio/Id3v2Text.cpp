@@ -156,7 +156,7 @@ std::string DecodeId3v2Comment(std::span<const std::uint8_t> data, std::size_t m
         std::size_t end = start;
         while (end < data.size() && data[end] != 0) ++end;
         const std::string_view bytes = AsText(data.subspan(start, end - start));
-        text = encoding == kLatin1 ? Latin1ToUtf8(bytes) : Decode8BitText(bytes);
+        text = encoding == kLatin1 ? Latin1ToUtf8(bytes) : Decode8BitText(std::string(bytes));
     } else {
         Utf16Reader reader(data, start, true);
         if (encoding == kUtf16WithBom) reader.ReadByteOrderMark();
