@@ -94,8 +94,10 @@ bool IsId3v1Block(std::span<const std::uint8_t> bytes) {
 int WriteId3v1Block(const NativePath& path, const Id3v1Block& block, std::int64_t minimumLength) {
     WritableFile file;
     if (const int error = file.Open(path)) return error;
-    const bool replace = file.EndsWithTag(minimumLength);
-    return file.WriteAt(replace ? file.Size() - std::int64_t(kId3v1Size) : file.Size(), block);
+    if (file.EndsWithTag(minimumLength)) return file.WriteAt(file.Size() - std::int64_t(kId3v1Size), block);
+    const int error = file.WriteAt(file.Size(), block);
+    if (error != 0) file.Truncate(file.Size());  // no torn tag behind the audio on a full disk
+    return error;
 }
 
 int RemoveId3v1Block(const NativePath& path, std::int64_t minimumLength) {

@@ -1,5 +1,6 @@
 #include "audio/MpegAudio.h"
 
+#include "support/FileSystemTraps.h"
 #include "support/MpegStream.h"
 #include "support/TestData.h"
 
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <iostream>
 
 namespace velmora {
 namespace {
@@ -397,6 +399,25 @@ TEST_F(MpegAudioTest, WritesReplacesAndRemovesTheTag) {
     EXPECT_FALSE(mpeg_.HasTag());
     EXPECT_EQ(mpeg_.RemoveTag(), 0);  // nothing to remove
     EXPECT_EQ(test::ReadBytes(path), audio);
+
+    // On a full disk the tag is not written and the file stays as it was.
+    const QString mountPoint = dir_.filePath("tiny");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("tiny"));
+    test::TinyFileSystem tiny(mountPoint, 64);
+    if (tiny.Ready()) {
+        const QString fullPath = mountPoint + "/full.mp3";
+        Bytes full = audio;
+        full.resize(64 * 1024 - 50);  // 50 bytes short of the last page: part of a tag would fit
+        test::WriteBytes(fullPath, full);
+        mpeg_.SetFileName(fullPath);
+        ASSERT_TRUE(mpeg_.IsValid());
+        mpeg_.SetTitle("Full");
+        EXPECT_NE(mpeg_.WriteTag(), 0);
+        EXPECT_EQ(test::ReadBytes(fullPath), full);
+        EXPECT_FALSE(mpeg_.HasTag());
+    } else {
+        std::cout << "disk-full case skipped: " << tiny.Why().toStdString() << '\n';
+    }
 
     // A name that cannot be opened for writing answers the system's error code.
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.mp3"));
