@@ -2,11 +2,15 @@
 
 #include "app/AboutDialog.h"
 #include "app/AppIcons.h"
+#include "app/Browser.h"
+#include "app/CollectionCommands.h"
+#include "app/ColumnsDialog.h"
 #include "app/Documentation.h"
 #include "app/MainActions.h"
 #include "app/MessageWindow.h"
 #include "app/OptionsDialog.h"
 #include "app/WindowSettings.h"
+#include "core/Collection.h"
 #include "core/LanguagePacks.h"
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
@@ -30,20 +34,28 @@ namespace velmora {
 inline constexpr int kMinimumPaneWidth = 100;
 
 MainWindow::MainWindow(std::unique_ptr<QSettings> store)
-    : store_(store ? std::move(store) : OpenUserSettings()), actions_(new MainActions(this)) {
+    : store_(store ? std::move(store) : OpenUserSettings()),
+      collection_(std::make_unique<Collection>()),
+      actions_(new MainActions(this)) {
     setWindowTitle(QLatin1String(kProductName));
     setWindowIcon(LoadIcon(AppIcon::Program));
     setMinimumSize(640, 480);
     resize(900, 600);
     BuildBrowser();
     BuildStatusBar();
+    browser_ = new Browser(*this, *collection_);
+    commands_ = new CollectionCommands(*this, *collection_, *browser_);
     ConnectCommands();
     Retranslate();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The models read the collection: they go before it.
+    delete commands_;
+    delete browser_;
+}
 
-void MainWindow::StartUp() {
+void MainWindow::StartUp(const QString& collectionArgument) {
     SetWindowDefaults(*this, settings_);
     LoadSettings(*store_, settings_);
     ApplyLanguage();
@@ -51,12 +63,29 @@ void MainWindow::StartUp() {
     ApplyWindowSettings(*this, settings_);
     if (settings_.UseWindowSettings && settings_.AppState > 0) setWindowState(windowState() | Qt::WindowMaximized);
     settings_.AppState = 0;
+    commands_->RefreshReopenState();
+
+    viewTree_->setFocus();
+    const QString argument = collectionArgument.trimmed();
+    if (!argument.isEmpty()) {
+        if (commands_->OpenFile(argument, false)) return;
+    } else if (settings_.AutoOpen && !settings_.CurrentCollection.isEmpty()) {
+        if (commands_->OpenFile(settings_.CurrentCollection, true)) return;
+    }
+    commands_->New();
 }
 
 void MainWindow::ApplyLanguage() {
     const QString error = LoadLanguage(settings_.LangName, LanguageFolders(), LocaleLanguageName());
     if (!error.isEmpty()) ShowErrorMessage(error);
+    browser_->StoreColumnWidths();
     Retranslate();
+    browser_->RebuildColumns();
+}
+
+void MainWindow::EditColumns() {
+    browser_->StoreColumnWidths();
+    if (ShowColumnsDialog(settings_.InfoCol, settings_.ColumnAutoSize, this)) browser_->RebuildColumns();
 }
 
 void MainWindow::EditOptions() {
@@ -67,7 +96,13 @@ void MainWindow::EditOptions() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!commands_->ConfirmDiscard()) {
+        event->ignore();
+        return;
+    }
     RecordWindowSettings(*this, settings_);
+    browser_->StoreColumnWidths();
+    settings_.CurrentCollection = collection_->CurrentCollection();
     SaveSettings(*store_, settings_);
     event->accept();
 }
@@ -133,6 +168,7 @@ void MainWindow::ConnectCommands() {
     connect(a.StatusBar1, &QAction::toggled, statusBar(), &QWidget::setVisible);
     connect(a.Font1, &QAction::triggered, this, &MainWindow::ChooseFont);
     connect(a.Options1, &QAction::triggered, this, &MainWindow::EditOptions);
+    connect(a.Columns1, &QAction::triggered, this, &MainWindow::EditColumns);
     connect(a.Info1, &QAction::triggered, this, [] { OpenDocument(ManualPath()); });
     connect(a.History1, &QAction::triggered, this, [] { OpenDocument(HistoryPath()); });
     connect(a.License1, &QAction::triggered, this, [] { OpenDocument(LicensePath()); });

@@ -15,6 +15,9 @@ class QTreeView;
 
 namespace velmora {
 
+class Browser;
+class Collection;
+class CollectionCommands;
 class MainActions;
 
 // The main window: menus and tool bar, the view tree of volumes and folders beside the file
@@ -27,14 +30,18 @@ public:
     explicit MainWindow(std::unique_ptr<QSettings> store = nullptr);
     ~MainWindow() override;
 
-    // Loads the settings and the language and applies them to the window.
-    void StartUp();
+    // Loads the settings and the language and applies them to the window; then opens the
+    // collection named on the command line, or the last one when auto-open is on, or a new one.
+    void StartUp(const QString& collectionArgument = {});
     // Activates the language pack of the LangName setting and sets every text of the window.
     void ApplyLanguage();
 
     Settings& AppSettings() { return settings_; }
 
     MainActions& Actions() const { return *actions_; }
+    Collection& CurrentCollection() const { return *collection_; }
+    Browser& CollectionBrowser() const { return *browser_; }
+    CollectionCommands& Commands() const { return *commands_; }
     QTreeView* ViewTree() const { return viewTree_; }
     QTableView* FileList() const { return fileList_; }
     QSplitter* Splitter() const { return splitter_; }
@@ -56,14 +63,18 @@ private:
     void ApplyHotTrack(bool on);
     void ChooseFont();
     void EditOptions();
+    void EditColumns();
 
     std::unique_ptr<QSettings> store_;
     Settings settings_;
+    std::unique_ptr<Collection> collection_;
     MainActions* actions_;
     QSplitter* splitter_ = nullptr;
     QTreeView* viewTree_ = nullptr;
     QTableView* fileList_ = nullptr;
     std::array<QLabel*, 6> statusPanels_{};
+    Browser* browser_ = nullptr;
+    CollectionCommands* commands_ = nullptr;
 };
 using TForm1 = MainWindow;
 

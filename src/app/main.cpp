@@ -7,7 +7,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("Velmora");
     QApplication::setApplicationName("Velmora");
     velmora::MainWindow window;
-    window.StartUp();
+    const QStringList arguments = QApplication::arguments();
+    window.StartUp(arguments.value(1));
     window.show();
     return app.exec();
 }

@@ -1,0 +1,209 @@
+#include "app/CollectionCommands.h"
+
+#include "app/Browser.h"
+#include "app/MainActions.h"
+#include "app/MainWindow.h"
+#include "app/MessageWindow.h"
+#include "app/WaitWindow.h"
+#include "core/Collection.h"
+#include "core/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+const QString kCollectionSuffix = QStringLiteral("col");
+
+// The wait window of one collection operation: each step shows its title and text; the window
+// stays up until the command has also refreshed the browser, and closes with this object.
+class WaitWindowSteps : public WaitObserver {
+public:
+    ~WaitWindowSteps() override { HideWaitWindow(); }
+    void ShowWait(int titleMessage, int textMessage) override {
+        ShowWaitWindow(MessageText(titleMessage));
+        SetWaitText(MessageText(textMessage) + QStringLiteral("..."));
+    }
+    void HideWait() override {}
+};
+
+QString CollectionFilter(const QString& patterns) {
+    return MessageText(161) + QStringLiteral(" (") + patterns + u')';
+}
+
+}  // namespace
+
+QString AskWithFileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (request.kind == FileDialogRequest::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.selectFile(request.fileName);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+CollectionCommands::CollectionCommands(MainWindow& window, Collection& collection, Browser& browser)
+    : QObject(&window), window_(window), collection_(collection), browser_(browser) {
+    MainActions& a = window.Actions();
+    connect(a.New1, &QAction::triggered, this, &CollectionCommands::New);
+    connect(a.Open1, &QAction::triggered, this, &CollectionCommands::Open);
+    connect(a.Save1, &QAction::triggered, this, &CollectionCommands::Save);
+    connect(a.SaveAs1, &QAction::triggered, this, &CollectionCommands::SaveAs);
+    connect(a.Import1, &QAction::triggered, this, &CollectionCommands::Import);
+    for (QMenu* menu : {a.Reopen1, a.OpenDropDown}) {
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillReopenMenu(menu); });
+    }
+}
+
+void CollectionCommands::New() {
+    if (!ConfirmDiscard()) return;
+    collection_.New();
+    ShowCollection();
+}
+
+void CollectionCommands::Open() {
+    const QString path = askFile_({FileDialogRequest::Open, MessageText(3), window_.AppSettings().LastOpenDir,
+                                   QString(), CollectionFilter(QStringLiteral("*.col")), kCollectionSuffix});
+    if (!path.isEmpty()) OpenWithPrompt(path);
+}
+
+void CollectionCommands::OpenWithPrompt(const QString& path) {
+    window_.AppSettings().LastOpenDir = QFileInfo(path).absolutePath();
+    if (!ConfirmDiscard()) return;
+    if (OpenFile(path, false)) window_.ViewTree()->setFocus();
+}
+
+bool CollectionCommands::OpenFile(const QString& path, bool quiet) {
+    CollectionResult result;
+    {
+        WaitWindowSteps wait;
+        result = collection_.Open(path, &wait);
+        if (result.ok) ShowCollection();
+    }
+    if (!quiet) ShowResultMessage(result);
+    if (result.ok) Opened(collection_.CurrentCollection());
+    return result.ok;
+}
+
+bool CollectionCommands::Save() {
+    if (collection_.CurrentCollection().isEmpty()) return SaveAs();
+    return SaveFile(collection_.CurrentCollection());
+}
+
+bool CollectionCommands::SaveAs() {
+    Settings& settings = window_.AppSettings();
+    QString folder = settings.LastSaveDir;
+    QString name;
+    if (!collection_.CurrentCollection().isEmpty()) {
+        const QFileInfo current(collection_.CurrentCollection());
+        if (current.absoluteDir().exists()) folder = current.absolutePath();
+        name = current.completeBaseName();
+    }
+    const QString path = askFile_({FileDialogRequest::Save, MessageText(5), folder, name,
+                                   CollectionFilter(QStringLiteral("*.col")), kCollectionSuffix});
+    if (path.isEmpty()) return false;
+    settings.LastSaveDir = QFileInfo(path).absolutePath();
+    return SaveFile(path);
+}
+
+bool CollectionCommands::SaveFile(const QString& path) {
+    CollectionResult result;
+    {
+        WaitWindowSteps wait;
+        result = collection_.Save(path, window_.AppSettings().AutoBackup, &wait);
+    }
+    ShowResultMessage(result);
+    if (!result.ok) return false;
+    Opened(collection_.CurrentCollection());
+    return true;
+}
+
+void CollectionCommands::Import() {
+    Settings& settings = window_.AppSettings();
+    const QString path = askFile_({FileDialogRequest::Open, MessageText(6), settings.LastOpenDir, QString(),
+                                   CollectionFilter(QStringLiteral("*.col *.vlm")), kCollectionSuffix});
+    if (path.isEmpty()) return;
+    settings.LastOpenDir = QFileInfo(path).absolutePath();
+    CollectionResult result;
+    {
+        WaitWindowSteps wait;
+        result = collection_.Import(path, &wait);
+        if (result.ok) ShowCollection();
+    }
+    if (result.ok) {
+        ShowInformationMessage(MessageText(119));
+    } else {
+        ShowResultMessage(result);
+    }
+}
+
+bool CollectionCommands::ConfirmDiscard() {
+    if (!collection_.CollectionChanged()) return true;
+    switch (ShowMessageWindow(MessageText(49), MessageText(50), MessageText(55), MessageText(56),
+                              MessageText(57), 1, kQuestionIcon)) {
+        case 1: return Save();
+        case 2: return true;
+        default: return false;
+    }
+}
+
+void CollectionCommands::FillReopenMenu(QMenu* menu) {
+    menu->clear();
+    Settings& settings = window_.AppSettings();
+    int number = 0;
+    for (const QString& path : settings.LastCol) {
+        if (path.isEmpty()) continue;
+        // The path is data: "&" in it must stay a character, not become a mnemonic.
+        QString caption = QString::number(++number) + u' ' + path;
+        QAction* item = menu->addAction(caption.replace(u'&', QStringLiteral("&&")));
+        connect(item, &QAction::triggered, this, [this, path] { OpenWithPrompt(path); });
+    }
+    if (number == 0) return;
+    menu->addSeparator();
+    connect(menu->addAction(MessageText(212)), &QAction::triggered, this, [this] {
+        window_.AppSettings().LastCol.fill(QString());
+        RefreshReopenState();
+    });
+}
+
+void CollectionCommands::RefreshReopenState() {
+    const auto& entries = window_.AppSettings().LastCol;
+    window_.Actions().Reopen1->setEnabled(
+        std::any_of(entries.begin(), entries.end(), [](const QString& entry) { return !entry.isEmpty(); }));
+}
+
+void CollectionCommands::Opened(const QString& path) {
+    auto& entries = window_.AppSettings().LastCol;
+    const QStringList updated = UpdatedReopenList(QStringList(entries.begin(), entries.end()), path);
+    for (size_t i = 0; i < entries.size(); ++i) entries[i] = updated.value(qsizetype(i));
+    RefreshReopenState();
+    window_.setWindowTitle(collection_.WindowTitle());
+    browser_.RefreshMenuStates();
+}
+
+void CollectionCommands::ShowCollection() {
+    browser_.RebuildViewTree();
+    browser_.RefreshStatusBar();
+    browser_.RefreshMenuStates();
+    window_.setWindowTitle(collection_.WindowTitle());
+}
+
+void CollectionCommands::ShowResultMessage(const CollectionResult& result) {
+    if (result.message != 0) ShowErrorMessage(result.MessageLine());
+}
+
+}  // namespace velmora

@@ -1,0 +1,60 @@
+#include "app/InformationDialog.h"
+
+#include "app/WaitWindow.h"
+#include "core/Messages.h"
+#include "core/RecordCodec.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+InformationDialog::InformationDialog(const QString& itemCaption, std::span<const InformationRow> rows,
+                                     QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(MessageText(52) + QStringLiteral(":  ") + itemCaption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* form = new QFormLayout;
+    for (const InformationRow& row : rows) {
+        auto* value = new QLineEdit(row.text);
+        value->setReadOnly(true);
+        value->setEnabled(row.enabled);
+        value->setCursorPosition(0);
+        value->setMinimumWidth(280);
+        auto* label = new QLabel(MessageText(row.labelMessage));
+        label->setEnabled(row.enabled);
+        form->addRow(label, value);
+    }
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* ok = buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ShowFileInfo(const CollectionTree& tree, Position file, QWidget* parent) {
+    const std::string_view name = RecordName(tree.Text(file));
+    const auto rows = FileInformationRows(tree.Text(file));
+    InformationDialog dialog(QString::fromUtf8(name.data(), qsizetype(name.size())), rows, parent);
+    dialog.exec();
+}
+
+void ShowFolderInfo(const CollectionTree& tree, Position folder, const QString& caption, QWidget* parent) {
+    std::array<InformationRow, 7> rows;
+    {
+        WaitWindowScope wait(MessageText(102));
+        SetWaitText(MessageText(79) + QStringLiteral("..."));
+        rows = FolderInformationRows(tree, folder);
+    }
+    InformationDialog dialog(caption, rows, parent);
+    dialog.exec();
+}
+
+}  // namespace velmora
