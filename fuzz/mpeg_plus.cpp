@@ -1,0 +1,25 @@
+// MPEGplus headers: any bytes read to a result; a valid stream has a duration and a bit rate
+// within the limits of its version.
+#include "ScratchFile.h"
+#include "audio/MpegPlus.h"
+#include "platform/Text.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    velmora::TMPEGplus mpc;
+    const int result = mpc.ReadFromFile(velmora::fuzz::WriteScratchFile(data, size, ".mpc"));
+    if (result != 0 && result != -1) std::abort();
+    if (mpc.IsValid()) {
+        const bool version7 = mpc.StreamVersion() == 7;
+        if (mpc.Duration() <= 0 || mpc.BitRate() < (version7 ? 32 : 10) || mpc.BitRate() > (version7 ? 320 : 500)) {
+            std::abort();
+        }
+    } else if (mpc.FileLength() != 0) {
+        std::abort();
+    }
+    for (const std::string* text : {&mpc.Title(), &mpc.Artist(), &mpc.Album(), &mpc.Comment(), &mpc.Year()}) {
+        if (!velmora::IsValidUtf8(*text) || velmora::Utf8Length(*text) > 30) std::abort();
+    }
+    return 0;
+}
