@@ -7,7 +7,11 @@
 // A verb returns the process exit code; errors go to stderr as
 // "velmora-cli: " + message text + ": " + path.
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
+
+#include <string>
 #include <string_view>
 
 namespace velmora::cli {
@@ -22,6 +26,14 @@ struct VerbRegistration {
 int Fail(const QString& text);
 // Prints the usage line of a verb on stderr and returns the usage exit code.
 int UsageError(std::string_view verb);
+
+// The verb's arguments as the system passed them: a file name that is not valid UTF-8 keeps its
+// bytes here, while the QStringList holds replacement characters in their place.
+QList<QByteArray> NativeArguments();
+
+// Appends text as one column of a tab-separated line: tabs and other control characters are
+// written as escapes (\t, \xNN), so they cannot split columns or lines.
+void AppendField(std::string& line, std::string_view text);
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;

@@ -14,23 +14,6 @@ const char* KindOf(const CollectionTree& tree, Position p) {
     return tree.HasChildren(p) ? "folder" : "file";
 }
 
-// Tabs and line ends inside a text must not split the output's columns or lines.
-void AppendField(std::string& line, std::string_view text) {
-    static const char kHex[] = "0123456789abcdef";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\t') {
-            line += "\\t";
-        } else if (byte < ' ') {
-            line += "\\x";
-            line += kHex[byte >> 4];
-            line += kHex[byte & 15];
-        } else {
-            line += c;
-        }
-    }
-}
-
 void PrintNode(const CollectionTree& tree, Position p, std::string& line) {
     const std::string_view text = tree.Text(p);
     RecordNumberFields numbers{};

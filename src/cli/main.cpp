@@ -20,6 +20,11 @@ std::map<std::string, Verb>& Verbs() {
     return verbs;
 }
 
+QList<QByteArray>& NativeArgumentList() {
+    static QList<QByteArray> arguments;
+    return arguments;
+}
+
 int PrintHelp(QTextStream& out) {
     out << "usage: velmora-cli VERB [ARGUMENTS]\n\nverbs:\n";
     for (const auto& [name, verb] : Verbs()) {
@@ -39,6 +44,24 @@ int Fail(const QString& text) {
     QTextStream(stderr) << "velmora-cli: " << text << '\n';
     return kExitFailure;
 }
+
+void AppendField(std::string& line, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\t') {
+            line += "\\t";
+        } else if (byte < ' ') {
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 15];
+        } else {
+            line += c;
+        }
+    }
+}
+
+QList<QByteArray> NativeArguments() { return NativeArgumentList(); }
 
 int UsageError(std::string_view verb) {
     const auto found = Verbs().find(std::string(verb));
@@ -66,6 +89,7 @@ int main(int argc, char* argv[]) {
         return PrintHelp(out);
     }
     const std::string verb = arguments.takeFirst().toStdString();
+    for (int i = 2; i < argc; ++i) NativeArgumentList().append(QByteArray(argv[i]));
     const auto found = Verbs().find(verb);
     if (found == Verbs().end()) return UsageError(verb);
     return found->second.run(arguments);

@@ -1,0 +1,235 @@
+#include "audio/FileRecordReader.h"
+
+#include "audio/AudioFormats.h"
+#include "audio/RoundHalfEven.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+enum Text { kTitle, kArtist, kAlbum, kTrack, kYear, kComment };
+enum Number { kSizeKib, kDuration, kSampleRate, kChannelMode, kFormat, kFormatDetail };
+
+constexpr int kMaxId3Track = 31;
+constexpr int kMaxOggTrack = 99;
+constexpr int kId3v2TextLength = 250;
+
+std::int32_t ToInt32(std::int64_t value) {
+    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t Kib(std::int64_t bytes) { return ToInt32(bytes / 1024); }
+std::int32_t Seconds(double seconds) { return ToInt32(RoundHalfEven(seconds)); }
+std::int32_t RateCode(std::int64_t hertz) { return ToInt32(hertz / 10); }
+
+// 4 mono, 1 stereo, 0 for any other channel count.
+std::int32_t ChannelCode(int channels) { return channels == 1 ? 4 : channels == 2 ? 1 : 0; }
+
+std::string Clean(std::string_view text) { return CleanTagText(text, 0); }
+// Texts of formats without a declared encoding: UTF-8 when they are, else Windows-1252.
+std::string CleanBytes(const std::string& bytes) { return Clean(Decode8BitText(bytes)); }
+
+std::string TrackText(int track, int highest) { return track >= 1 && track <= highest ? std::to_string(track) : ""; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// At most two leading digits of an ID3v2 track ("7/12" gives 7, "12/15" gives 12, "A1" nothing).
+std::string ReducedTrack(std::string_view track) {
+    if (track.empty() || !IsDigit(track[0])) return {};
+    return std::string(track.substr(0, track.size() >= 2 && IsDigit(track[1]) ? 2 : 1));
+}
+
+std::string Id3v2Text(Tid3v2tag& tag, std::string_view id) {
+    std::string text;
+    tag.GetTextFrame(id, text);
+    return text;
+}
+
+// Version 2.4 has no TYER; its recording time begins with the year.
+std::string Id3v2Year(Tid3v2tag& tag) {
+    std::string year;
+    if (tag.GetTextFrame("TYER", year) == id3v2::kTextNoFrame && tag.Version() == 4) {
+        year = std::string(Utf8Left(Id3v2Text(tag, "TDRC"), 4));
+    }
+    return year;
+}
+
+}  // namespace
+
+std::optional<FileRecordFields> FileRecordReader::Read(const NativePath& path) {
+    const std::string_view name(path.Bytes().constData(), std::size_t(path.Bytes().size()));
+    FileRecordFields record;
+    bool accepted = false;
+    switch (AudioFormatOfName(name)) {
+    case AudioFormat::kNone: return std::nullopt;
+    case AudioFormat::kMpegPlus: accepted = ReadMpegPlus(path, record); break;
+    case AudioFormat::kTwinVQ: accepted = ReadTwinVQ(path, record); break;
+    case AudioFormat::kOggVorbis: accepted = ReadOggVorbis(path, record); break;
+    case AudioFormat::kWav: accepted = ReadWav(path, record); break;
+    case AudioFormat::kMonkey: accepted = ReadMonkey(path, record); break;
+    case AudioFormat::kMpegAudio: accepted = ReadMpegAudio(path, record); break;
+    }
+    if (!accepted && options_.validFilesOnly) return std::nullopt;
+    return record;
+}
+
+bool FileRecordReader::ReadMpegPlus(const NativePath& path, FileRecordFields& record) {
+    TMPEGplus& mpc = mpegPlus_;
+    mpc.ReadFromFile(path);
+    auto& n = record.numbers;
+    auto& t = record.texts;
+    n[kSizeKib] = Kib(mpc.FileLength());
+    if (!mpc.IsValid()) return false;
+    n[kDuration] = ToInt32(mpc.IsVbr() ? -mpc.Duration() : mpc.Duration());
+    n[kSampleRate] = RateCode(mpc.SampleRate());
+    n[kChannelMode] = mpc.StereoMode();
+    n[kFormat] = mpc.StreamVersion();
+    n[kFormatDetail] = mpc.Profile();
+    if (mpc.HasTag()) {
+        t[kTitle] = Clean(mpc.Title());
+        t[kArtist] = Clean(mpc.Artist());
+        t[kAlbum] = Clean(mpc.Album());
+        t[kTrack] = TrackText(mpc.Track(), kMaxId3Track);
+        t[kYear] = Clean(mpc.Year());
+        t[kComment] = Clean(mpc.Comment());
+    }
+    if (options_.guessedEncoderAsComment) t[kComment] = mpc.FormatName();
+    return true;
+}
+
+bool FileRecordReader::ReadTwinVQ(const NativePath& path, FileRecordFields& record) {
+    TTwinVQ& vqf = twinVq_;
+    vqf.ReadFromFile(path);
+    auto& n = record.numbers;
+    auto& t = record.texts;
+    n[kSizeKib] = Kib(vqf.FileSize());
+    if (!vqf.Valid() || vqf.HasErrors()) return false;
+    n[kDuration] = Seconds(vqf.Duration());
+    n[kSampleRate] = RateCode(vqf.SampleRate());
+    n[kChannelMode] = ChannelCode(vqf.Channels());
+    n[kFormat] = n[kFormatDetail] = 10;
+    t[kTitle] = CleanBytes(vqf.Title());
+    t[kArtist] = CleanBytes(vqf.Author());
+    t[kComment] = options_.guessedEncoderAsComment ? "TwinVQ" : CleanBytes(vqf.Comment());
+    return true;
+}
+
+bool FileRecordReader::ReadOggVorbis(const NativePath& path, FileRecordFields& record) {
+    TOggVorbis& ogg = oggVorbis_;
+    ogg.ReadFromFile(path);
+    auto& n = record.numbers;
+    auto& t = record.texts;
+    n[kSizeKib] = Kib(ogg.FileSize());
+    if (!ogg.Valid() || ogg.HasErrors()) return false;
+    n[kDuration] = -Seconds(ogg.Duration());  // always a variable bit rate
+    n[kSampleRate] = RateCode(ogg.SampleRate());
+    n[kChannelMode] = ChannelCode(ogg.Channels());
+    n[kFormat] = n[kFormatDetail] = 20;
+    t[kTitle] = CleanBytes(ogg.Title());
+    t[kArtist] = CleanBytes(ogg.Artist());
+    t[kAlbum] = CleanBytes(ogg.Album());
+    t[kTrack] = TrackText(ogg.Track(), kMaxOggTrack);
+    t[kYear] = CleanBytes(ogg.Date());
+    t[kComment] = options_.guessedEncoderAsComment ? "Ogg Vorbis" : CleanBytes(ogg.Comment());
+    return true;
+}
+
+bool FileRecordReader::ReadWav(const NativePath& path, FileRecordFields& record) {
+    wav_.ReadFromFile(path);
+    auto& n = record.numbers;
+    n[kSizeKib] = Kib(wav_.FileSize());
+    if (!wav_.Valid()) return false;
+    n[kDuration] = Seconds(wav_.Duration());
+    n[kSampleRate] = RateCode(wav_.SampleRate());
+    n[kChannelMode] = ChannelCode(wav_.Channels());
+    n[kFormat] = 9;
+    n[kFormatDetail] = wav_.BitsPerSample();
+    if (options_.guessedEncoderAsComment) record.texts[kComment] = "Windows PCM";
+    return true;
+}
+
+bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& record) {
+    monkey_.ReadFromFile(path);
+    auto& n = record.numbers;
+    n[kSizeKib] = Kib(monkey_.FileSize());
+    if (!monkey_.IsValid()) return false;
+    n[kDuration] = Seconds(monkey_.Duration());
+    n[kSampleRate] = RateCode(monkey_.SampleRate());
+    n[kChannelMode] = ChannelCode(monkey_.Channels());
+    n[kFormat] = 30;
+    n[kFormatDetail] = monkey_.BitsPerSample();
+    if (options_.guessedEncoderAsComment) record.texts[kComment] = "Monkey's Audio";
+    return true;
+}
+
+bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& record) {
+    auto& n = record.numbers;
+    auto& t = record.texts;
+    mpegAudio_.SetFileName(path);
+    n[kSizeKib] = Kib(mpegAudio_.Length());
+    if (mpegAudio_.IsValid()) {
+        n[kDuration] = mpegAudio_.BitRate() < 0 ? -mpegAudio_.Duration() : mpegAudio_.Duration();
+        n[kSampleRate] = RateCode(mpegAudio_.SampleRate());
+        n[kChannelMode] = mpegAudio_.Mode() + 1;
+        n[kFormat] = mpegAudio_.Version();
+        n[kFormatDetail] = mpegAudio_.Layer();
+        if (mpegAudio_.HasTag()) {
+            t[kTitle] = Clean(mpegAudio_.GetTitle());
+            t[kArtist] = Clean(mpegAudio_.GetArtist());
+            t[kAlbum] = Clean(mpegAudio_.Album());
+            t[kTrack] = TrackText(mpegAudio_.Track(), kMaxId3Track);
+            t[kYear] = Clean(mpegAudio_.Year());
+            t[kComment] = Clean(mpegAudio_.Comment());
+        }
+    } else {
+        // The second opinion, for streams the primary analyser does not find or confirm.
+        audioInfo_.ReadFromFile(path);
+        const TMpegFrameHdr& header = audioInfo_.FrameHeader();
+        if (!header.IsValid()) return false;
+        const std::int32_t seconds = Seconds(double(audioInfo_.DurationMs()) / 1000);
+        n[kSizeKib] = Kib(audioInfo_.FileSize());
+        n[kDuration] = audioInfo_.IsVbr() ? -seconds : seconds;
+        n[kSampleRate] = RateCode(header.SampleRate());
+        n[kChannelMode] = header.ChannelMode() + 1;
+        n[kFormat] = header.Version();
+        n[kFormatDetail] = header.Layer();
+        const TID3v1Tag& tag = audioInfo_.Id3v1();
+        if (tag.Exists()) {
+            t[kTitle] = Clean(tag.Title());
+            t[kArtist] = Clean(tag.Artist());
+            t[kAlbum] = Clean(tag.Album());
+            t[kTrack] = TrackText(tag.Track(), kMaxId3Track);
+            t[kYear] = Clean(tag.Year());
+            t[kComment] = Clean(tag.Comment());
+        }
+    }
+    MergeId3v2Tag(path, t);
+    if (options_.guessedEncoderAsComment) {
+        t[kComment] = mpegAudio_.Encoder() != 0 ? std::string(mpegAudio_.EncoderName()) : std::string();
+    }
+    return true;
+}
+
+void FileRecordReader::MergeId3v2Tag(const NativePath& path, RecordTextFields& texts) {
+    const int prefer = options_.preferTag;
+    if ((prefer != 1 && prefer != 2) || id3v2_.LoadFromFile(path, 0) != 0) return;
+    RecordTextFields candidates;
+    candidates[kTitle] = Id3v2Text(id3v2_, "TIT2");
+    candidates[kArtist] = Id3v2Text(id3v2_, "TPE1");
+    candidates[kAlbum] = Id3v2Text(id3v2_, "TALB");
+    candidates[kTrack] = ReducedTrack(Id3v2Text(id3v2_, "TRCK"));
+    candidates[kYear] = Id3v2Year(id3v2_);
+    candidates[kComment] = id3v2_.Id3v2CommentText();
+    for (std::size_t field = 0; field < texts.size(); ++field) {
+        std::string candidate = CleanTagText(candidates[field], kId3v2TextLength);
+        if (prefer == 1 ? texts[field].empty() : !candidate.empty()) texts[field] = std::move(candidate);
+    }
+}
+
+}  // namespace velmora
