@@ -1,5 +1,6 @@
 #include "audio/Monkey.h"
 
+#include "support/AudioFormatFiles.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -9,41 +10,8 @@
 namespace velmora {
 namespace {
 
-void PutLE(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += char(value >> (8 * i));
-}
-
-struct MacLayout {
-    std::string id = "MAC ";
-    int flags = 0;
-    int channels = 2;
-    std::uint32_t rate = 44100;
-    std::uint32_t headerBytes = 44;
-    std::uint32_t dataSize = 1764000;  // 10 s of 16-bit stereo at 44100 Hz
-    std::size_t tail = 200;
-};
-
-// The older header: fixed fields, peak level and seek elements when flagged, then the stored
-// 44-byte WAV header whose data size the reader takes.
-std::string MacFile(const MacLayout& layout) {
-    std::string file = layout.id;
-    PutLE(file, 3970, 2);  // version
-    PutLE(file, 2000, 2);  // compression level
-    PutLE(file, std::uint32_t(layout.flags), 2);
-    PutLE(file, std::uint32_t(layout.channels), 2);
-    PutLE(file, layout.rate, 4);
-    PutLE(file, layout.headerBytes, 4);
-    PutLE(file, 0, 4);      // terminating bytes
-    PutLE(file, 100, 4);    // total frames
-    PutLE(file, 7, 4);      // final frame blocks
-    PutLE(file, 0x1111, 4); // peak level, or the WAV header when not flagged
-    PutLE(file, 0x2222, 4); // seek elements, or the WAV header when not flagged
-    const std::size_t wavStart = 32 + ((layout.flags & 0x04) ? 4 : 0) + ((layout.flags & 0x10) ? 4 : 0);
-    file.resize(wavStart + 40, 'w');
-    PutLE(file, layout.dataSize, 4);
-    file.append(layout.tail, '\x33');
-    return file;
-}
+using test::MacFile;
+using test::MacLayout;
 
 class MonkeyTest : public testing::Test {
 protected:

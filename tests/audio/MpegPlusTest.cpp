@@ -1,5 +1,6 @@
 #include "audio/MpegPlus.h"
 
+#include "support/AudioFormatFiles.h"
 #include "support/MpegStream.h"
 #include "support/ScratchDir.h"
 
@@ -12,37 +13,8 @@ namespace velmora {
 namespace {
 
 using namespace std::string_view_literals;
-
-void PutLE32(std::string& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes += char(value >> (8 * i));
-}
-
-// A version 7 header: "MP+", the version byte, the frame count and the word whose bytes 10 and
-// 11 hold the profile and the mid/side flag; filled up to the file length.
-std::string Version7(std::uint32_t frames, std::size_t length, std::uint8_t profile = 0xA0,
-                     std::uint8_t stereo = 0x40, char version = '\x07') {
-    std::string file = "MP+";
-    file += version;
-    PutLE32(file, frames);
-    file += "\x11\x22";
-    file += char(profile);
-    file += char(stereo);
-    file.resize(length, '\x5a');
-    return file;
-}
-
-// An older header: the version in bits 11 and 12, mid/side in byte 2, the bit rate / 2 in byte 3.
-std::string OlderVersion(int version, std::uint8_t halfBitRate, std::uint32_t frameField, std::size_t length,
-                         std::uint8_t stereo = 0) {
-    std::string file;
-    file += '\x05';
-    file += char((version - 4) << 3);
-    file += char(stereo);
-    file += char(halfBitRate);
-    PutLE32(file, frameField);
-    file.resize(length, '\x5a');
-    return file;
-}
+using test::MpegPlusOlderVersion;
+using test::MpegPlusVersion7;
 
 class MpegPlusTest : public testing::Test {
 protected:
@@ -57,7 +29,7 @@ protected:
 TEST_F(MpegPlusTest, Version7Stream) {
     // 39 frames of 1152 samples at 44100 Hz: 1.02 s, truncated to 1; 16000 bytes give 128 kbit/s.
     for (const char version : {'\x07', '\x17'}) {
-        const TMPEGplus mpc = Read(Version7(39, 16000, 0xA0, 0x40, version));
+        const TMPEGplus mpc = Read(MpegPlusVersion7(39, 16000, 0xA0, 0x40, version));
         EXPECT_TRUE(mpc.IsValid());
         EXPECT_TRUE(mpc.IsVbr());
         EXPECT_EQ(mpc.StreamVersion(), 7);
@@ -79,7 +51,7 @@ TEST_F(MpegPlusTest, Version7ProfileAndStereoBytes) {
     } cases[] = {{0x80, 0x3F, 1, 1}, {0x90, 0x40, 2, 2}, {0xA0, 0xC0, 3, 2}, {0xB0, 0x80, 4, 1},
                  {0xC0, 0x7F, 5, 2}, {0xA1, 0x00, 0, 1}, {0x70, 0x00, 0, 1}};
     for (const auto& c : cases) {
-        const TMPEGplus mpc = Read(Version7(39, 16000, c.profile, c.stereo));
+        const TMPEGplus mpc = Read(MpegPlusVersion7(39, 16000, c.profile, c.stereo));
         EXPECT_EQ(mpc.Profile(), c.wantProfile) << int(c.profile);
         EXPECT_EQ(mpc.StereoMode(), c.wantStereo) << int(c.stereo);
     }
@@ -88,7 +60,7 @@ TEST_F(MpegPlusTest, Version7ProfileAndStereoBytes) {
 TEST_F(MpegPlusTest, Version7FailuresResetEverything) {
     // No frames; a bit rate outside 32..320 (3000 bytes in 1 s is 24 kbit/s); 2^32-1 frames give a
     // duration so long that the bit rate comes out 0.
-    for (const std::string& bytes : {Version7(0, 16000), Version7(39, 3000), Version7(39, 40063), Version7(0xFFFFFFFF, 16000)}) {
+    for (const std::string& bytes : {MpegPlusVersion7(0, 16000), MpegPlusVersion7(39, 3000), MpegPlusVersion7(39, 40063), MpegPlusVersion7(0xFFFFFFFF, 16000)}) {
         const TMPEGplus mpc = Read(bytes, -1);
         EXPECT_FALSE(mpc.IsValid());
         EXPECT_EQ(mpc.Duration(), 0);
@@ -96,7 +68,7 @@ TEST_F(MpegPlusTest, Version7FailuresResetEverything) {
         EXPECT_EQ(mpc.StreamVersion(), 0);
         EXPECT_EQ(mpc.FormatName(), "MPEGplus");
     }
-    EXPECT_TRUE(Read(Version7(39, 40062)).IsValid());  // 320.496 rounds to 320
+    EXPECT_TRUE(Read(MpegPlusVersion7(39, 40062)).IsValid());  // 320.496 rounds to 320
 }
 
 TEST_F(MpegPlusTest, OlderStreamVersions) {
@@ -107,14 +79,14 @@ TEST_F(MpegPlusTest, OlderStreamVersions) {
         int bitRate;
     } cases[] = {
         // Version 4 counts frames in the upper half of the field.
-        {OlderVersion(4, 64, 39u << 16, 16000), 4, 1, 1, 128},
-        {OlderVersion(5, 64, 39, 16000, 0x01), 5, 2, 1, 128},
-        {OlderVersion(6, 64, 78, 16000, 0x80), 6, 1, 2, 64},
+        {MpegPlusOlderVersion(4, 64, 39u << 16, 16000), 4, 1, 1, 128},
+        {MpegPlusOlderVersion(5, 64, 39, 16000, 0x01), 5, 2, 1, 128},
+        {MpegPlusOlderVersion(6, 64, 78, 16000, 0x80), 6, 1, 2, 64},
         // No frames: the duration comes from the header's bit rate, 24000 / 16000 = 1.5 -> 2.
-        {OlderVersion(4, 64, 0x0000FFFF, 24000), 4, 1, 2, 96},
-        {OlderVersion(5, 64, 0, 16000), 5, 1, 1, 128},
+        {MpegPlusOlderVersion(4, 64, 0x0000FFFF, 24000), 4, 1, 2, 96},
+        {MpegPlusOlderVersion(5, 64, 0, 16000), 5, 1, 1, 128},
         // "M" followed by other bytes than "P+" and 7: an older version (byte 1 "P" reads as 6).
-        {"MPX\x07" + Version7(39, 16000).substr(4), 6, 2, 1, 128},
+        {"MPX\x07" + MpegPlusVersion7(39, 16000).substr(4), 6, 2, 1, 128},
     };
     for (const auto& c : cases) {
         const TMPEGplus mpc = Read(c.bytes);
@@ -129,8 +101,8 @@ TEST_F(MpegPlusTest, OlderStreamVersions) {
 
 TEST_F(MpegPlusTest, OlderVersionFailures) {
     // An unknown version; no frames and no bit rate; a bit rate beyond 500 or below 10 kbit/s.
-    for (const std::string& bytes : {OlderVersion(7, 64, 39, 16000), OlderVersion(5, 0, 0, 16000),
-                                     OlderVersion(5, 64, 39, 62600), OlderVersion(5, 64, 39, 1000)}) {
+    for (const std::string& bytes : {MpegPlusOlderVersion(7, 64, 39, 16000), MpegPlusOlderVersion(5, 0, 0, 16000),
+                                     MpegPlusOlderVersion(5, 64, 39, 62600), MpegPlusOlderVersion(5, 64, 39, 1000)}) {
         const TMPEGplus mpc = Read(bytes, -1);
         EXPECT_FALSE(mpc.IsValid());
         EXPECT_EQ(mpc.FileLength(), 0);
@@ -138,17 +110,17 @@ TEST_F(MpegPlusTest, OlderVersionFailures) {
 }
 
 TEST_F(MpegPlusTest, SmallMissingAndUnopenableFiles) {
-    const TMPEGplus small = Read(Version7(39, 100));
+    const TMPEGplus small = Read(MpegPlusVersion7(39, 100));
     EXPECT_FALSE(small.IsValid());
     EXPECT_EQ(small.FileLength(), 0);
-    EXPECT_TRUE(Read(Version7(39, 4000 + 101)).IsValid());  // 101 bytes are enough to look
+    EXPECT_TRUE(Read(MpegPlusVersion7(39, 4000 + 101)).IsValid());  // 101 bytes are enough to look
     TMPEGplus mpc;
     EXPECT_EQ(mpc.ReadFromFile(dir_.Path("missing.mpc")), -1);
     EXPECT_EQ(mpc.ReadFromFile(dir_.Path("")), EINVAL);  // a folder
 }
 
 TEST_F(MpegPlusTest, Id3v1TagTextsAreTrimmedAndConverted) {
-    std::string bytes = Version7(39, 16000 - 128);
+    std::string bytes = MpegPlusVersion7(39, 16000 - 128);
     const test::Bytes tag = test::Id3v1Tag({.title = " Caf\xE9\t"sv, .artist = "Artist", .album = "Album",
                                             .year = "1999", .comment = "Note  ", .zeroByte = 0, .trackByte = 9});
     bytes.append(tag.begin(), tag.end());

@@ -1,68 +1,18 @@
 #include "audio/OggVorbis.h"
 
+#include "support/AudioFormatFiles.h"
 #include "support/ScratchDir.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace velmora {
 namespace {
 
-void PutLE32(std::string& bytes, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes += char(value >> (8 * i));
-}
-
-std::string OggPageHeader(std::uint32_t granule) {
-    std::string page("OggS\0\0", 6);
-    PutLE32(page, granule);
-    page.append(4, '\0');                  // granule high half
-    page.append(12, '\0');                 // serial, sequence, checksum
-    page += '\x01';                        // one segment
-    page += '\x1e';                        // of 30 bytes
-    return page;
-}
-
-struct OggLayout {
-    int channels = 2;
-    std::uint32_t rate = 44100;
-    std::uint32_t nominal = 128000;
-    std::string vendor = "test vendor";
-    std::vector<std::string> comments = {};
-    std::uint32_t commentCount = 0xFFFFFFFF;  // the number of comments when left as it is
-    std::uint32_t granule = 441000;
-    std::size_t audioBytes = 2000;   // between the comments and the last page
-    std::size_t trailingBytes = 50;  // behind the last page's header
-};
-
-// A file the reader sees as Ogg Vorbis: the identification header at offset 28, a comment packet
-// within the first 250 bytes, filler, and a last page whose granule holds the sample count.
-std::string OggFile(const OggLayout& layout) {
-    std::string bytes = OggPageHeader(0);
-    bytes += "\x01vorbis";
-    PutLE32(bytes, 0);  // version
-    bytes += char(layout.channels);
-    PutLE32(bytes, layout.rate);
-    PutLE32(bytes, 0);  // maximum bit rate
-    PutLE32(bytes, layout.nominal);
-    PutLE32(bytes, 0);  // minimum bit rate
-    bytes += '\xb8';
-    bytes += '\x01';
-    bytes += "\x03vorbis";
-    PutLE32(bytes, std::uint32_t(layout.vendor.size()));
-    bytes += layout.vendor;
-    PutLE32(bytes, layout.commentCount == 0xFFFFFFFF ? std::uint32_t(layout.comments.size()) : layout.commentCount);
-    for (const std::string& comment : layout.comments) {
-        PutLE32(bytes, std::uint32_t(comment.size()));
-        bytes += comment;
-    }
-    bytes.append(layout.audioBytes, '\x55');
-    bytes += OggPageHeader(layout.granule);
-    bytes.append(layout.trailingBytes, '\x55');
-    return bytes;
-}
+using test::OggFile;
+using test::OggLayout;
 
 class OggVorbisTest : public testing::Test {
 protected:

@@ -1,47 +1,18 @@
 #include "audio/TwinVQ.h"
 
+#include "support/AudioFormatFiles.h"
+#include "support/Id3v2Tags.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace velmora {
 namespace {
 
-void PutBE32(std::string& bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes += char(value >> shift);
-}
-
-std::string Chunk(const std::string& id, const std::string& data, std::uint32_t declaredSize = 0xFFFFFFFF) {
-    std::string chunk = id;
-    PutBE32(chunk, declaredSize == 0xFFFFFFFF ? std::uint32_t(data.size()) : declaredSize);
-    return chunk + data;
-}
-
-struct VqfLayout {
-    std::uint32_t channelField = 1;
-    std::uint32_t bitRate = 48;
-    std::uint32_t rateField = 44;
-    std::vector<std::pair<std::string, std::string>> chunks = {};
-    std::size_t audioBytes = 60000;
-};
-
-// "TWIN97012000", the header size, the COMM chunk with the stream fields, information chunks,
-// then "DATA" and the audio bytes.
-std::string VqfFile(const VqfLayout& layout) {
-    std::string common;
-    for (const std::uint32_t field : {layout.channelField, layout.bitRate, layout.rateField, 0u}) PutBE32(common, field);
-    std::string chunks = Chunk("COMM", common);
-    for (const auto& [id, data] : layout.chunks) chunks += Chunk(id, data);
-    std::string file = "TWIN97012000";
-    PutBE32(file, std::uint32_t(chunks.size()));
-    file += chunks + "DATA";
-    file.append(layout.audioBytes, '\x5a');
-    return file;
-}
+using test::VqfChunk;
+using test::VqfFile;
 
 class TwinVQTest : public testing::Test {
 protected:
@@ -113,10 +84,10 @@ TEST_F(TwinVQTest, ChunkWalkEndsOnBadIdentifiersAndShortData) {
     EXPECT_EQ(stopped.Author(), "");
 
     std::string beyond = "TWIN97012000";
-    PutBE32(beyond, 100);
-    beyond += Chunk("COMM", std::string("\0\0\0\0\0\0\0\x30\0\0\0\x2c\0\0\0\0", 16));
-    beyond += Chunk("NAME", "first");
-    beyond += Chunk("COMT", "short", 0xFFFF);  // data beyond the end of the file
+    beyond += test::BigEndian32(100);
+    beyond += VqfChunk("COMM", std::string("\0\0\0\0\0\0\0\x30\0\0\0\x2c\0\0\0\0", 16));
+    beyond += VqfChunk("NAME", "first");
+    beyond += VqfChunk("COMT", "short", 0xFFFF);  // data beyond the end of the file
     const TTwinVQ truncated = Read(beyond);
     EXPECT_TRUE(truncated.Valid());
     EXPECT_EQ(truncated.Title(), "first");

@@ -1,5 +1,6 @@
 #include "audio/WavFile.h"
 
+#include "support/AudioFormatFiles.h"
 #include "support/ScratchDir.h"
 #include "support/TestData.h"
 
@@ -9,29 +10,12 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <string>
 
 namespace velmora {
 namespace {
 
-// The canonical 44-byte header of a PCM file.
-std::string WavHeader(int channels, std::uint32_t rate, int bits, std::uint32_t riffSize) {
-    std::string header(44, '\0');
-    const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) header[at + std::size_t(i)] = char(value >> (8 * i));
-    };
-    std::memcpy(header.data(), "RIFF", 4);
-    put(4, riffSize, 4);
-    std::memcpy(header.data() + 8, "WAVEfmt ", 8);
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, std::uint32_t(channels), 2);
-    put(24, rate, 4);
-    put(34, std::uint32_t(bits), 2);
-    std::memcpy(header.data() + 36, "data", 4);
-    return header;
-}
+using test::WavHeader;
 
 class WavFileTest : public testing::Test {
 protected:

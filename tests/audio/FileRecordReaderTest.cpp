@@ -1,0 +1,203 @@
+#include "audio/FileRecordReader.h"
+
+#include "support/AudioFormatFiles.h"
+#include "support/Id3v2Tags.h"
+#include "support/MpegStream.h"
+#include "support/ScratchDir.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cstdio>
+#include <string>
+
+namespace velmora {
+namespace {
+
+using namespace std::string_literals;
+using test::Id3v2Frame;
+using test::Id3v2Tag;
+using test::TextData;
+
+std::string DataFile(const QString& relative) {
+    const test::Bytes bytes = test::ReadBytes(test::TestDataPath(relative));
+    return {bytes.begin(), bytes.end()};
+}
+
+struct Expected {
+    RecordNumberFields numbers;
+    RecordTextFields texts = {};
+};
+
+class FileRecordReaderTest : public testing::Test {
+protected:
+    std::optional<FileRecordFields> Read(const QString& name, const std::string& bytes, FileRecordOptions options = {}) {
+        return FileRecordReader(options).Read(dir_.Write(name, bytes));
+    }
+    static void Check(const std::optional<FileRecordFields>& record, const Expected& expected) {
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->numbers, expected.numbers);
+        EXPECT_EQ(record->texts, expected.texts);
+    }
+    // An MP3 with the ID3v1 tag title "Sine Song", artist "Test Band", album "Fixtures", track 7,
+    // year 1999, comment "made by lame", behind the given ID3v2 tag.
+    static std::string TaggedMp3(const std::string& id3v2) { return id3v2 + DataFile("mpeg/cbr64_joint_id3v1.mp3"); }
+
+    test::ScratchDir dir_;
+};
+
+TEST_F(FileRecordReaderTest, RealFilesOfEachFormat) {
+    const struct {
+        const char* file;
+        Expected expected;
+    } cases[] = {
+        {"formats/ogg_comments_mono22k.ogg",
+         {{6, -3, 2205, 4, 20, 20}, {"Café ✓", "Ogg Band", "Ogg Album", "3", "2001", "made by oggenc"}}},
+        {"formats/wav_mono8_8k.wav", {{5, 1, 800, 4, 9, 8}}},
+        {"formats/wav_stereo16_11k.wav", {{10, 0, 1102, 1, 9, 16}}},
+        {"mpeg/cbr64_joint_id3v1.mp3",
+         {{24, 3, 4410, 2, 1, 3}, {"Sine Song", "Test Band", "Fixtures", "7", "1999", "made by lame"}}},
+        {"mpeg/vbr_mpeg1_joint.mp3", {{13, -3, 3200, 2, 1, 3}}},
+        {"mpeg/layer2_dual_48k.mp2", {{15, 2, 4800, 3, 1, 2}}},
+        // ID3v2.4 only: the year from TDRC, the track as stored ("03").
+        {"formats/id3v24_utf8.mp3", {{4, 1, 800, 4, 3, 3}, {"日本語 ✓", "Ünïcode", "Album 8", "03", "2004", "UTF-8 comment ✓"}}},
+        {"formats/id3v23_latin1.mp3", {{2, 1, 800, 4, 3, 3}, {"Tïtle", "Artist", "Album", "7", "1999", "Comment à la ligne"}}},
+    };
+    FileRecordReader reader;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Check(reader.Read(test::TestDataPath(c.file)), c.expected);
+    }
+}
+
+TEST_F(FileRecordReaderTest, CraftedFilesOfTheOtherFormats) {
+    const std::string vqf = test::VqfFile({.chunks = {{"NAME", "Twin"}, {"AUTH", "Author"}, {"COMT", "Note\t1"}}});
+    // 16000 bytes of MPEGplus 7 in 1 s; TwinVQ at 48 kbit/s for 10 s; Monkey's Audio 10 s.
+    Check(Read("x.mpc", test::MpegPlusVersion7(39, 16000)), {{15, -1, 4410, 2, 7, 3}});
+    Check(Read("x.vqf", vqf), {{int(vqf.size() / 1024), 10, 4410, 1, 10, 10}, {"Twin", "Author", "", "", "", "Note 1"}});
+    Check(Read("x.ape", test::MacFile({})), {{0, 10, 4410, 1, 30, 16}});
+}
+
+TEST_F(FileRecordReaderTest, ExtensionChoosesTheAnalyserWithoutRegardToCase) {
+    const std::string ogg = DataFile("formats/ogg_comments_mono22k.ogg");
+    const Expected expected{{6, -3, 2205, 4, 20, 20}, {"Café ✓", "Ogg Band", "Ogg Album", "3", "2001", "made by oggenc"}};
+    Check(Read("LOUD.OGG", ogg), expected);
+    Check(Read("Mixed.oGg", ogg), expected);
+    // A name whose bytes are not UTF-8 cannot pass through a QString; the reader takes it as it is.
+    const QByteArray latin1Name = QFile::encodeName(dir_.Path(".")) + "/caf\xE9\xFF.ogg";
+    std::FILE* file = std::fopen(latin1Name.constData(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(ogg.data(), 1, ogg.size(), file);
+    std::fclose(file);
+    Check(FileRecordReader().Read(latin1Name), expected);
+    for (const char* name : {"notes.txt", "ogg", "x.ogg.bak", "x.mp"}) EXPECT_FALSE(Read(name, ogg).has_value()) << name;
+}
+
+TEST_F(FileRecordReaderTest, ValidFilesOnlySkipsWhatNoAnalyserAccepts) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::int32_t sizeKib;
+    } cases[] = {
+        {"noise.mp3", std::string(20 * 1024, '\x55'), 20},
+        // The size as each reader knows it: none from a WAV header it refuses, the file's from
+        // a Monkey's Audio header it reads.
+        {"three.wav", test::WavHeader(3, 44100, 16, 8 * 1024) + std::string(100, '\0'), 0},
+        {"noise.ogg", std::string(3000, 'x'), 0},
+        {"noise.mpc", std::string(3000, 'x'), 0},
+        {"noise.vqf", std::string(3000, 'x'), 0},
+        {"noise.ape", std::string(3000, 'x'), 2},
+    };
+    for (const auto& c : cases) {
+        Check(Read(c.name, c.bytes), {{c.sizeKib, 0, 0, 0, 0, 0}});
+        EXPECT_FALSE(Read(c.name, c.bytes, {.validFilesOnly = true}).has_value()) << c.name;
+    }
+}
+
+TEST_F(FileRecordReaderTest, SecondOpinionForStreamsThePrimaryAnalyserMisses) {
+    // Frames from offset 100 only: not at the positions 0..6, not near the middle of 40000 bytes.
+    test::Bytes bytes(100, 0);
+    test::Append(bytes, test::MpegFrames(test::kMpeg1Layer3At128, 5));
+    bytes.resize(40000, 0);
+    // 39900 bytes at 128 kbit/s: 2 s.
+    Check(Read("late.mp3", std::string(bytes.begin(), bytes.end()), {.validFilesOnly = true}), {{39, 2, 4410, 2, 1, 3}});
+}
+
+TEST_F(FileRecordReaderTest, PreferredTagVersionMergesFieldByField) {
+    // ID3v2 title B, an empty artist, no album; the ID3v1 tag has all three.
+    const std::string file = TaggedMp3(Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "B")) +
+                                                       Id3v2Frame(3, "TPE1", TextData(0, ""s + '\0'))));
+    const RecordTextFields id3v1 = {"Sine Song", "Test Band", "Fixtures", "7", "1999", "made by lame"};
+    const struct {
+        int prefer;
+        RecordTextFields texts;
+    } cases[] = {
+        {1, id3v1},
+        {2, {"B", "Test Band", "Fixtures", "7", "1999", "made by lame"}},
+        {0, id3v1},
+        {3, id3v1},
+    };
+    for (const auto& c : cases) {
+        const auto record = Read("x.mp3", file, {.preferTag = c.prefer});
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->texts, c.texts) << c.prefer;
+    }
+    // Without an ID3v1 title, both preferences take the ID3v2 title.
+    const std::string noId3v1 = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "B"))) + DataFile("mpeg/cbr32_mono_mpeg2.mp3");
+    for (const int prefer : {1, 2}) EXPECT_EQ(Read("x.mp3", noId3v1, {.preferTag = prefer})->texts[0], "B");
+    // A tag that loads with a warning is not used.
+    const std::string revised = test::Id3v2Header(3, 0, 12, 1) + Id3v2Frame(3, "TIT2", TextData(0, "B"));
+    EXPECT_EQ(Read("x.mp3", TaggedMp3(revised), {.preferTag = 2})->texts[0], "Sine Song");
+}
+
+TEST_F(FileRecordReaderTest, Id3v2TrackAndYearCandidates) {
+    const std::string audio = DataFile("mpeg/cbr32_mono_mpeg2.mp3");  // no ID3v1 tag
+    const struct {
+        int version;
+        std::string frames;
+        const char *track, *year;
+    } cases[] = {
+        {3, Id3v2Frame(3, "TRCK", TextData(0, "7/12")), "7", ""},
+        {3, Id3v2Frame(3, "TRCK", TextData(0, "12/15")), "12", ""},
+        {3, Id3v2Frame(3, "TRCK", TextData(0, "A1")), "", ""},
+        {3, Id3v2Frame(3, "TRCK", TextData(0, "123")), "12", ""},
+        {3, Id3v2Frame(3, "TRCK", TextData(0, "3"s + '\0')), "3", ""},
+        {4, Id3v2Frame(4, "TDRC", TextData(3, "2004-05-06")), "", "2004"},
+        {4, Id3v2Frame(4, "TDRC", TextData(3, "2004")) + Id3v2Frame(4, "TYER", TextData(0, "1999")), "", "1999"},
+        {3, Id3v2Frame(3, "TDRC", TextData(0, "2004")), "", ""},  // version 2.3 has TYER
+    };
+    for (const auto& c : cases) {
+        const auto record = Read("x.mp3", Id3v2Tag(c.version, c.frames) + audio, {.preferTag = 2});
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->texts[3], c.track);
+        EXPECT_EQ(record->texts[4], c.year);
+    }
+}
+
+TEST_F(FileRecordReaderTest, GuessedEncoderReplacesTheComment) {
+    const FileRecordOptions options{.guessedEncoderAsComment = true};
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* comment;
+    } cases[] = {
+        {"x.ogg", DataFile("formats/ogg_comments_mono22k.ogg"), "Ogg Vorbis"},
+        {"x.wav", DataFile("formats/wav_mono8_8k.wav"), "Windows PCM"},
+        {"x.mpc", test::MpegPlusVersion7(39, 16000), "MPEGplus"},
+        {"x.vqf", test::VqfFile({.chunks = {{"COMT", "comment"}}}), "TwinVQ"},
+        {"x.ape", test::MacFile({}), "Monkey's Audio"},
+        {"x.mp3", DataFile("mpeg/cbr64_joint_id3v1.mp3"), ""},  // the guess for this stream is 0
+    };
+    for (const auto& c : cases) EXPECT_EQ(Read(c.name, c.bytes, options)->texts[5], c.comment) << c.name;
+    // An MPEG stream whose encoder is guessed: Xing header quality 55 gives LAME.
+    test::Bytes xing = test::XingFrame(test::kMpeg1Layer3At128, 0x0F, 100, 55);
+    test::Append(xing, test::MpegFrames(test::kMpeg1Layer3At128, 20));
+    const auto record = Read("x.mp3", std::string(xing.begin(), xing.end()), options);
+    EXPECT_EQ(record->texts[5], "LAME");
+    EXPECT_LT(record->numbers[1], 0);
+}
+
+}  // namespace
+}  // namespace velmora
