@@ -46,7 +46,6 @@ CollectionReading ParseCollection(FileBytes bytes) {
 bool WriteCollection(const CollectionTree& tree, const std::function<bool(std::string_view)>& sink) {
     static const std::string tabs(256, '\t');
     std::string block;
-    block.reserve(kWriteBlock);
     const auto flushed = [&] {
         const bool ok = sink(block);
         block.clear();
