@@ -204,17 +204,19 @@ int main(int argc, char* argv[]) {
     for (Position p = 0; p < probe.Tree().Count(); ++p) files += probe.Tree().HasChildren(p) ? 0 : 1;
     std::printf("collection %s: %d nodes, %d files, %.1f MB; medians of %d runs, warm page cache\n",
                 qPrintable(path), probe.Tree().Count(), files, megabytes, kRuns);
-    const double index = Seconds([&] { static_cast<void>(probe.Tree().ChildCount(0)); });
     probe.New();
 
     const double lines = MedianRun(path, [&] { RunTool("wc", {"-l", path}); });
-    const double open = MedianRun(path, [&] {
-        Collection collection;
-        collection.Open(path);
-    });
+    std::vector<double> indexRuns;
+    const double open = MedianRun(
+        path, [&] { probe.Open(path); },
+        [&] {
+            indexRuns.push_back(Seconds([&] { static_cast<void>(probe.Tree().ChildCount(0)); }));
+            probe.New();
+        });
     std::printf("open  %.3f s   wc -l %.3f s   ratio %.1f   (targets: under 2 s, at most 15x)\n", open, lines,
                 open / lines);
-    std::printf("child index after open: %.3f s\n", index);
+    std::printf("child index of the open collection (parents, rows, children): %.3f s\n", Median(indexRuns));
 
     const QString copied = folder + "/million-copied.col";
     const QString saved = folder + "/million-saved.col";

@@ -6,18 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
-
-velmora::FileBytes Copy(const char* data, std::size_t size) {
-    velmora::FileBytes bytes;
-    bytes.data = std::make_unique<char[]>(size);
-    if (size > 0) std::memcpy(bytes.data.get(), data, size);
-    bytes.size = size;
-    return bytes;
-}
 
 void Require(bool condition) {
     if (!condition) std::abort();
@@ -36,7 +27,7 @@ std::string Written(const velmora::CollectionTree& tree) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velmora;
-    CollectionReading reading = ParseCollection(Copy(reinterpret_cast<const char*>(data), size));
+    CollectionReading reading = ParseCollection(CopyBytes({reinterpret_cast<const char*>(data), size}));
     CollectionTree& tree = reading.tree;
     for (Position p = 0; p < tree.Count(); ++p) {
         Require(p == 0 ? tree.Level(p) == 0 : tree.Level(p) >= 1 && tree.Level(p) <= tree.Level(p - 1) + 1);
@@ -44,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string written = Written(tree);
-    const CollectionReading again = ParseCollection(Copy(written.data(), written.size()));
+    const CollectionReading again = ParseCollection(CopyBytes(written));
     Require(again.complete && again.tree.Count() == tree.Count());
     for (Position p = 0; p < tree.Count(); ++p) {
         Require(again.tree.Level(p) == tree.Level(p) && again.tree.Text(p) == tree.Text(p));

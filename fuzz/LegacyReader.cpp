@@ -6,18 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velmora;
-    FileBytes bytes;
-    bytes.data = std::make_unique<char[]>(size);
-    if (size > 0) std::memcpy(bytes.data.get(), data, size);
-    bytes.size = size;
-
     LegacyCollection legacy;
     CollectionTree tree;
-    if (!legacy.Read(std::move(bytes)) || !legacy.Convert(tree)) return 0;
+    if (!legacy.Read(CopyBytes({reinterpret_cast<const char*>(data), size})) || !legacy.Convert(tree)) return 0;
     if (tree.IsEmpty() || tree.Text(0).empty() || tree.Text(0).front() != '\x01') std::abort();
     for (Position p = 1; p < tree.Count(); ++p) {
         if (tree.Level(p) < 1 || tree.Level(p) > tree.Level(p - 1) + 1) std::abort();

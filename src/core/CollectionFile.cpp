@@ -9,6 +9,9 @@ namespace velmora {
 namespace {
 
 constexpr std::size_t kWriteBlock = std::size_t(1) << 20;
+// Collection lines are rarely this short: room for that many nodes is virtual memory only,
+// and saves the copies of a growing array.
+constexpr std::size_t kShortLine = 40;
 
 }  // namespace
 
@@ -21,6 +24,7 @@ CollectionReading ParseCollection(FileBytes bytes) {
     CollectionReading reading;
     const std::size_t size = bytes.size;
     char* const buffer = reading.tree.TakeBuffer(std::move(bytes.data), size);
+    reading.tree.Reserve(int(std::min<std::size_t>(size / kShortLine + 1, INT32_MAX)));
     LineReader lines({buffer, size});
     std::string_view line;
     std::size_t previousLevel = 0;

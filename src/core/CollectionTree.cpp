@@ -18,10 +18,10 @@ constexpr std::size_t kWasteAllowance = std::size_t(32) << 20;
 // Parent, row and children of every node, in compressed rows: the children of p are
 // children[childrenStart[p]] .. children[childrenStart[p + 1] - 1].
 struct CollectionTree::ChildIndex {
-    std::vector<Position> parent;
-    std::vector<int> row;
-    std::vector<int> childrenStart;
-    std::vector<Position> children;
+    std::vector<Position, LargeAllocator<Position>> parent;
+    std::vector<int, LargeAllocator<int>> row;
+    std::vector<int, LargeAllocator<int>> childrenStart;
+    std::vector<Position, LargeAllocator<Position>> children;
 };
 
 CollectionTree::CollectionTree() = default;
@@ -237,7 +237,7 @@ void CollectionTree::SortSubtree(Position parent, const Less& less, bool allLeve
         }
     }
 
-    std::vector<Entry> sorted;
+    std::vector<Entry, LargeAllocator<Entry>> sorted;
     sorted.reserve(size);
     std::vector<std::pair<int, int>> stack{{0, start[0]}};  // node, its next child slot
     sorted.push_back(entries_[parent]);
@@ -262,9 +262,11 @@ void CollectionTree::Clear() {
     ShapeChanged();
 }
 
-char* CollectionTree::TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size) {
+char* CollectionTree::TakeBuffer(TextBlock buffer, std::size_t size) {
     return store_.Adopt(std::move(buffer), size);
 }
+
+void CollectionTree::Reserve(int nodes) { entries_.reserve(std::size_t(std::max(nodes, 0))); }
 
 void CollectionTree::AppendStored(int level, char* text, std::size_t length) {
     assert(level >= 0 && (IsEmpty() ? level == 0 : level <= Level(Count() - 1) + 1));

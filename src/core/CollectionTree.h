@@ -13,6 +13,7 @@
 // One thread at a time may use a tree, reading included: the child index below is built on
 // first use.
 
+#include "core/LargeAllocation.h"
 #include "core/TextStore.h"
 
 #include <cstddef>
@@ -91,7 +92,9 @@ public:
 
     // For readers that build a tree over a buffer of their own without copying: the tree takes
     // the buffer over, and AppendStored adds a node whose text lies in it (as Append).
-    char* TakeBuffer(std::unique_ptr<char[]> buffer, std::size_t size);
+    char* TakeBuffer(TextBlock buffer, std::size_t size);
+    // Room for this many nodes in all (a hint for readers; memory not yet used stays free).
+    void Reserve(int nodes);
     void AppendStored(int level, char* text, std::size_t length);
 
 private:
@@ -109,7 +112,7 @@ private:
     void CompactWhenWasteful();
     const ChildIndex& Index() const;
 
-    std::vector<Entry> entries_;
+    std::vector<Entry, LargeAllocator<Entry>> entries_;
     TextStore store_;
     std::size_t liveBytes_ = 0;
     mutable std::unique_ptr<ChildIndex> index_;

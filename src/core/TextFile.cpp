@@ -10,12 +10,18 @@
 
 namespace velmora {
 
+FileBytes CopyBytes(std::string_view bytes) {
+    FileBytes copy{NewTextBlock(bytes.size()), bytes.size()};
+    if (!bytes.empty()) std::memcpy(copy.data.get(), bytes.data(), bytes.size());
+    return copy;
+}
+
 bool ReadFileBytes(const QString& path, FileBytes& bytes) {
     if (!QFileInfo(path).isFile()) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const qint64 expected = file.size();
-    auto data = std::make_unique_for_overwrite<char[]>(std::size_t(expected));
+    TextBlock data = NewTextBlock(std::size_t(expected));
     qint64 size = 0;
     while (size < expected) {
         const qint64 got = file.read(data.get() + size, expected - size);
@@ -31,7 +37,7 @@ bool ReadFileBytes(const QString& path, FileBytes& bytes) {
 void ConvertToUtf8(FileBytes& bytes) {
     if (IsValidUtf8(bytes.View())) return;
     const std::string converted = Windows1252ToUtf8(bytes.View());
-    bytes.data = std::make_unique_for_overwrite<char[]>(converted.size());
+    bytes.data = NewTextBlock(converted.size());
     std::memcpy(bytes.data.get(), converted.data(), converted.size());
     bytes.size = converted.size();
 }

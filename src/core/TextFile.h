@@ -2,20 +2,24 @@
 
 // Text files read whole into memory: the bytes, their conversion to UTF-8, and their lines.
 
+#include "core/TextStore.h"
+
 #include <QString>
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 namespace velmora {
 
 struct FileBytes {
-    std::unique_ptr<char[]> data;
+    TextBlock data;
     std::size_t size = 0;
 
     std::string_view View() const { return {data.get(), size}; }
 };
+
+// A copy of bytes already in memory.
+FileBytes CopyBytes(std::string_view bytes);
 
 // The whole content of a regular file; false when it cannot be opened or read, or is no
 // regular file (a FIFO or a device could block or never end).

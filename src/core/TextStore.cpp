@@ -1,5 +1,7 @@
 #include "core/TextStore.h"
 
+#include "core/LargeAllocation.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +12,8 @@ constexpr std::size_t kSmallestBlock = std::size_t(16) << 10;
 constexpr std::size_t kLargestBlock = std::size_t(16) << 20;
 
 }  // namespace
+
+TextBlock NewTextBlock(std::size_t size) { return TextBlock(static_cast<char*>(AllocateLarge(size))); }
 
 char* TextStore::Store(std::string_view text) {
     if (text.size() > freeBytes_) {
@@ -24,7 +28,7 @@ char* TextStore::Store(std::string_view text) {
     return stored;
 }
 
-char* TextStore::Adopt(std::unique_ptr<char[]> block, std::size_t size) {
+char* TextStore::Adopt(TextBlock block, std::size_t size) {
     blocks_.push_back(std::move(block));
     bytes_ += size;
     return blocks_.back().get();
@@ -53,7 +57,7 @@ void TextStore::Clear() {
 }
 
 char* TextStore::NewBlock(std::size_t size) {
-    return Adopt(std::make_unique_for_overwrite<char[]>(size), size);
+    return Adopt(NewTextBlock(size), size);
 }
 
 }  // namespace velmora

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,14 +11,6 @@ namespace velmora {
 namespace {
 
 using namespace std::string_literals;
-
-FileBytes Bytes(const std::string& text) {
-    FileBytes bytes;
-    bytes.data = std::make_unique<char[]>(text.size());
-    std::memcpy(bytes.data.get(), text.data(), text.size());
-    bytes.size = text.size();
-    return bytes;
-}
 
 // Each node as its level in dots followed by its text.
 std::vector<std::string> Lines(const CollectionTree& tree) {
@@ -64,7 +55,7 @@ TEST(CollectionFileTest, ReadingRules) {
         {"empty file", "", {}, true},
     };
     for (const Case& c : cases) {
-        const CollectionReading reading = ParseCollection(Bytes(c.text));
+        const CollectionReading reading = ParseCollection(CopyBytes(c.text));
         EXPECT_EQ(Lines(reading.tree), c.nodes) << c.what;
         EXPECT_EQ(reading.complete, c.complete) << c.what;
     }
@@ -72,11 +63,11 @@ TEST(CollectionFileTest, ReadingRules) {
 
 TEST(CollectionFileTest, EightBitFilesAreReadAsWindows1252) {
     // "Café" and the euro sign as an older 8-bit program wrote them.
-    const CollectionReading reading = ParseCollection(Bytes("\x01H\r\n\tCaf\xe9 \x80\r\n"));
+    const CollectionReading reading = ParseCollection(CopyBytes("\x01H\r\n\tCaf\xe9 \x80\r\n"));
     ASSERT_EQ(reading.tree.Count(), 2);
     EXPECT_EQ(reading.tree.Text(1), "Caf\xc3\xa9 \xe2\x82\xac");
 
-    const CollectionReading utf8 = ParseCollection(Bytes("\x01H\r\n\tCaf\xc3\xa9\r\n"));
+    const CollectionReading utf8 = ParseCollection(CopyBytes("\x01H\r\n\tCaf\xc3\xa9\r\n"));
     EXPECT_EQ(utf8.tree.Text(1), "Caf\xc3\xa9");
 }
 
@@ -96,7 +87,7 @@ TEST(CollectionFileTest, WritesEveryNodeAsOneIndentedLine) {
     EXPECT_EQ(Written(CollectionTree()), "");
 
     // What the writer wrote reads back node for node.
-    const CollectionReading reading = ParseCollection(Bytes(expected));
+    const CollectionReading reading = ParseCollection(CopyBytes(expected));
     EXPECT_TRUE(reading.complete);
     EXPECT_EQ(Lines(reading.tree), Lines(tree));
     EXPECT_EQ(Written(reading.tree), expected);
@@ -116,7 +107,7 @@ TEST(CollectionFileTest, DeepTreesAndLargeOutputsAreWrittenWhole) {
         return true;
     }));
     EXPECT_GT(blocks, 1u);
-    const CollectionReading reading = ParseCollection(Bytes(out));
+    const CollectionReading reading = ParseCollection(CopyBytes(out));
     EXPECT_TRUE(reading.complete);
     EXPECT_EQ(Lines(reading.tree), Lines(tree));
 
@@ -129,11 +120,11 @@ TEST(CollectionFileTest, DeepTreesAndLargeOutputsAreWrittenWhole) {
 }
 
 TEST(CollectionFileTest, OnlyFilesBeginningWithTheHeaderLookLikeCollections) {
-    EXPECT_TRUE(LooksLikeCollection(Bytes("\x01" "0\x02")));
-    EXPECT_FALSE(LooksLikeCollection(Bytes("\t\x01" "0\x02")));
-    EXPECT_FALSE(LooksLikeCollection(Bytes(" \x01")));
-    EXPECT_FALSE(LooksLikeCollection(Bytes("\r\n\x01")));
-    EXPECT_FALSE(LooksLikeCollection(Bytes("")));
+    EXPECT_TRUE(LooksLikeCollection(CopyBytes("\x01" "0\x02")));
+    EXPECT_FALSE(LooksLikeCollection(CopyBytes("\t\x01" "0\x02")));
+    EXPECT_FALSE(LooksLikeCollection(CopyBytes(" \x01")));
+    EXPECT_FALSE(LooksLikeCollection(CopyBytes("\r\n\x01")));
+    EXPECT_FALSE(LooksLikeCollection(CopyBytes("")));
 }
 
 }  // namespace

@@ -4,20 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace velmora {
 namespace {
-
-FileBytes Bytes(const std::string& text) {
-    FileBytes bytes;
-    bytes.data = std::make_unique<char[]>(text.size());
-    std::memcpy(bytes.data.get(), text.data(), text.size());
-    bytes.size = text.size();
-    return bytes;
-}
 
 std::vector<std::string> Lines(const CollectionTree& tree) {
     std::vector<std::string> lines;
@@ -30,7 +21,7 @@ std::vector<std::string> Lines(const CollectionTree& tree) {
 // Reads and converts; false when either step refuses the file.
 bool Import(const std::string& text, CollectionTree& tree) {
     LegacyCollection legacy;
-    return legacy.Read(Bytes(text)) && legacy.Convert(tree);
+    return legacy.Read(CopyBytes(text)) && legacy.Convert(tree);
 }
 
 TEST(LegacyCollectionTest, ConvertsEveryKindOfNode) {
