@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace velmora {
@@ -21,17 +22,21 @@ bool ReadFileBytes(const QString& path, FileBytes& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     const qint64 expected = file.size();
-    TextBlock data = NewTextBlock(std::size_t(expected));
-    qint64 size = 0;
-    while (size < expected) {
-        const qint64 got = file.read(data.get() + size, expected - size);
-        if (got < 0) return false;
-        if (got == 0) break;
-        size += got;
+    try {
+        TextBlock data = NewTextBlock(std::size_t(expected));
+        qint64 size = 0;
+        while (size < expected) {
+            const qint64 got = file.read(data.get() + size, expected - size);
+            if (got < 0) return false;
+            if (got == 0) break;
+            size += got;
+        }
+        bytes.data = std::move(data);
+        bytes.size = std::size_t(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;  // too large for the memory left
     }
-    bytes.data = std::move(data);
-    bytes.size = std::size_t(size);
-    return true;
 }
 
 void ConvertToUtf8(FileBytes& bytes) {

@@ -21,8 +21,8 @@ struct FileBytes {
 // A copy of bytes already in memory.
 FileBytes CopyBytes(std::string_view bytes);
 
-// The whole content of a regular file; false when it cannot be opened or read, or is no
-// regular file (a FIFO or a device could block or never end).
+// The whole content of a regular file; false when it cannot be opened or read (memory for it
+// included), or is no regular file (a FIFO or a device could block or never end).
 bool ReadFileBytes(const QString& path, FileBytes& bytes);
 
 // Bytes that are not valid UTF-8 come from an older 8-bit program: they are converted from
