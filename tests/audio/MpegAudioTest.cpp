@@ -289,6 +289,22 @@ TEST_F(MpegAudioTest, VbriHeaderGivesDurationFromItsFrameCount) {
     EXPECT_EQ(mpeg_.FrameLength(), int(mpeg_.Length() / 500));
     EXPECT_EQ(mpeg_.VbrScale(), -1);
     EXPECT_EQ(mpeg_.Encoder(), 5);
+
+    for (const auto& [frames, duration, frameLength] : {std::tuple{0u, 0, kFrame128}, {0xFFFFFFFFu, 112195064, 0}}) {
+        file = test::VbriFrame(kMpeg1Layer3At128, frames);
+        test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 10));
+        Analyse(file);
+        EXPECT_EQ(mpeg_.Duration(), duration) << frames;
+        EXPECT_EQ(mpeg_.FrameLength(), frameLength) << frames;
+    }
+}
+
+TEST_F(MpegAudioTest, FreeFormatStreamsAreNotMeasured) {
+    // Bit-rate index 0: no bit rate, so no frame length to find the next frame by.
+    Bytes file;
+    for (int i = 0; i < 8000; ++i) test::AppendWord(file, 0xFFFB0044);
+    EXPECT_FALSE(Analyse(file).IsValid());
+    EXPECT_EQ(mpeg_.Length(), 32000);
 }
 
 TEST_F(MpegAudioTest, GuessesTheEncoderFromHeaderBits) {
