@@ -180,7 +180,9 @@ bool TMPEGAudio::FindConfirmedFrame(ChunkReader& bytes, std::int64_t audioBytes,
             std::uint32_t header = word;
             while (!DecodeHeader(header, audioBytes)) {
                 if (position >= length || (searchLimit_ != 0 && position > searchLimit_)) break;
-                if (length > kWholeFileSearch && position == jumpAt) {
+                // Only one jump: behind a tag that reaches past the middle, the search from the
+                // middle would come to jumpAt again and go round for ever.
+                if (length > kWholeFileSearch && position == jumpAt && searchLimit_ == 0) {
                     position = length / 2;
                     searchLimit_ = position + kReachInTheMiddle;
                 }

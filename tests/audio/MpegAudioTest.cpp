@@ -224,6 +224,25 @@ TEST_F(MpegAudioTest, SearchesOnlyAThousandBytesBehindAnId3v2Tag) {
     EXPECT_FALSE(mpeg_.IsValid());
 }
 
+TEST_F(MpegAudioTest, JumpsToTheMiddleOnlyOnce) {
+    // The tag ends at the middle, so the search from the middle reaches the jump point (1000
+    // bytes behind the tag) again; it must go on to 10000 bytes after the middle and stop there.
+    const auto framesAt = [](std::size_t offset) {
+        Bytes file = test::Id3v2Tag(15000 - 10);
+        test::AppendZeros(file, offset - file.size());
+        test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 2));
+        test::AppendZeros(file, 30000 - file.size());
+        return file;
+    };
+    Analyse(framesAt(24000));
+    ASSERT_TRUE(mpeg_.IsValid());
+    EXPECT_EQ(mpeg_.FirstHeaderPos(), 24000);
+    EXPECT_EQ(mpeg_.SearchLimit(), 25000);
+
+    Analyse(framesAt(26000));
+    EXPECT_FALSE(mpeg_.IsValid());
+}
+
 TEST_F(MpegAudioTest, RejectsAHeaderWhoseNextFrameIsMissing) {
     // A lone sync pattern at 0 (its next frame would be at 417, where there is silence); the real
     // stream starts at 5 and is found by the search resuming one byte after the false header.
