@@ -32,9 +32,10 @@ void ViewTreeModel::Rebuild() {
     for (Position position = 1; position < tree_.Count(); ++position) {
         if (!tree_.HasChildren(position)) continue;
         const int parent = tree_.Level(position) > 1 ? nodeOfPosition_[size_t(tree_.Parent(position))] : -1;
-        std::vector<int>& siblings = parent < 0 ? roots_ : nodes_[size_t(parent)].children;
         const int node = int(nodes_.size());
-        nodes_.push_back({position, parent, int(siblings.size()), {}});
+        nodes_.push_back({position, parent, 0, {}});  // may move the nodes: siblings looked up after
+        std::vector<int>& siblings = parent < 0 ? roots_ : nodes_[size_t(parent)].children;
+        nodes_.back().row = int(siblings.size());
         siblings.push_back(node);
         nodeOfPosition_[size_t(position)] = node;
     }

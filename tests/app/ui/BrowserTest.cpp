@@ -1,0 +1,169 @@
+#include "app/Browser.h"
+#include "app/FileListModel.h"
+#include "app/MainActions.h"
+#include "app/MainWindow.h"
+#include "app/ViewTreeModel.h"
+#include "core/Collection.h"
+#include "support/SampleCollection.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace velmora;
+
+class BrowserTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<MainWindow> window_;
+
+    Browser& B() { return window_->CollectionBrowser(); }
+    FileListModel& List() { return B().ListModel(); }
+    ViewTreeModel& Tree() { return B().TreeModel(); }
+    const CollectionTree& Nodes() { return window_->CurrentCollection().Tree(); }
+
+    QStringList ListColumn(int column) {
+        QStringList texts;
+        for (int row = 0; row < List().rowCount(); ++row) texts << List().Text(row, column);
+        return texts;
+    }
+    void SelectTreeNode(Position position) {
+        window_->ViewTree()->setFocus();
+        window_->ViewTree()->setCurrentIndex(Tree().IndexOf(position));
+    }
+    void SelectRows(std::initializer_list<int> rows) {
+        QTableView* list = window_->FileList();
+        list->setFocus();
+        list->clearSelection();
+        for (int row : rows) {
+            list->selectionModel()->select(List().index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    QStringList Status() {
+        QStringList texts;
+        for (int panel = 0; panel < 6; ++panel) texts << window_->StatusText(panel);
+        return texts;
+    }
+
+private slots:
+    void init() {
+        const QString sample = folder_.filePath("sample.col");
+        QVERIFY(test::WriteSampleCollection(sample));
+        QSettings settings(folder_.filePath("settings.ini"), QSettings::IniFormat);
+        settings.clear();
+        window_ = std::make_unique<MainWindow>(
+            std::make_unique<QSettings>(folder_.filePath("settings.ini"), QSettings::IniFormat));
+        window_->StartUp(sample);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void ViewTreeShowsVolumesAndFoldersOnly() {
+        QCOMPARE(Tree().rowCount(), 2);
+        QCOMPARE(Tree().data(Tree().index(0, 0), Qt::DisplayRole).toString(), QString("MUSIC"));
+        window_->Actions().FullPath1->setChecked(true);
+        QCOMPARE(Tree().data(Tree().index(0, 0), Qt::DisplayRole).toString(), QString("MUSIC\\Rock"));
+        const QModelIndex pop = Tree().index(0, 0, Tree().index(0, 0));
+        QCOMPARE(Tree().data(pop, Qt::DisplayRole).toString(), QString("Pop"));
+        QCOMPARE(Tree().rowCount(pop), 1);  // Live; the files are not in the tree
+        QCOMPARE(Tree().data(Tree().index(0, 0, pop), Qt::DisplayRole).toString(), QString("Live"));
+        // the first volume is selected and its children listed, folders first
+        QCOMPARE(ListColumn(0), QStringList({"Pop", "readme.b"}));
+    }
+
+    void ListShowsColumnsAndExtensionsOnRequest() {
+        SelectTreeNode(2);  // Pop
+        QCOMPARE(ListColumn(0), QStringList({"Live", "a", "b"}));
+        window_->Actions().FileExtensions1->setChecked(true);
+        QCOMPARE(ListColumn(0), QStringList({"Live", "a.mp3", "b.mp3"}));
+        QCOMPARE(ListColumn(1), QStringList({"", "Song A", "Song B"}));  // the Title column
+        QCOMPARE(List().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Track"));
+        QCOMPARE(ListColumn(4), QStringList({"", "01", "02"}));
+    }
+
+    void HeaderClicksSortAscendingThenDescending() {
+        SelectTreeNode(2);
+        QHeaderView* header = window_->FileList()->horizontalHeader();
+        header->sectionClicked(0);  // Name is already the ascending sort column
+        QCOMPARE(ListColumn(0), QStringList({"b", "a", "Live"}));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(window_->AppSettings().ColumnToSorting, -1);
+        header->sectionClicked(2);  // Artist: NIGHT OWLS and Night Owls compare equal
+        QCOMPARE(ListColumn(0), QStringList({"Live", "a", "b"}));
+        QCOMPARE(header->sortIndicatorSection(), 2);
+        QCOMPARE(window_->AppSettings().ColumnToSorting, 3);
+    }
+
+    void StatusBarSummarisesTheSelection() {
+        SelectTreeNode(2);
+        QCOMPARE(Status(), QStringList({"5.5 Mb", "00:09:00 H:M:S", "ABR 85 Kbps", "1 Folder(s)", "3 File(s)",
+                                        Status()[5]}));
+        SelectRows({1});
+        QCOMPARE(Status(), QStringList({"2.75 Mb", "00:03:00 H:M:S", "CBR 128 Kbps", "44100 Hz", "Stereo",
+                                        "MPEG 1 Layer 3"}));
+        SelectRows({0, 1, 2});
+        QCOMPARE(Status(), QStringList({"5.5 Mb", "00:09:00 H:M:S", "ABR 85 Kbps", "1 Folder(s)", "2 File(s)",
+                                        "3 Object(s)"}));
+    }
+
+    void EnterOpensAFolderAndBackspaceGoesUp() {
+        SelectTreeNode(2);
+        SelectRows({0});
+        QTest::keyClick(window_->FileList(), Qt::Key_Return);
+        QCOMPARE(Tree().PositionOf(window_->ViewTree()->currentIndex()), Position(5));  // Live
+        QCOMPARE(ListColumn(0), QStringList({"c"}));
+        QTest::keyClick(window_->FileList(), Qt::Key_Backspace);
+        QCOMPARE(Tree().PositionOf(window_->ViewTree()->currentIndex()), Position(2));
+        QVERIFY(window_->FileList()->hasFocus());
+        QTest::keyClick(window_->FileList(), Qt::Key_Backspace);
+        QCOMPARE(Tree().PositionOf(window_->ViewTree()->currentIndex()), Position(1));
+        QTest::keyClick(window_->FileList(), Qt::Key_Backspace);  // a volume has no parent to go to
+        QCOMPARE(Tree().PositionOf(window_->ViewTree()->currentIndex()), Position(1));
+    }
+
+    void SelectNodeFindsFilesInTheirFolder() {
+        B().SelectNode(6);  // c.ogg in Live
+        QCOMPARE(Tree().PositionOf(window_->ViewTree()->currentIndex()), Position(5));
+        QVERIFY(window_->FileList()->hasFocus());
+        QCOMPARE(B().CurrentSelection(), std::vector<Position>{6});
+    }
+
+    void MarkedCommandMarksTheSelectionAndItsFolders() {
+        SelectTreeNode(2);
+        SelectRows({1});
+        window_->Actions().Selected1->trigger();
+        QVERIFY(Nodes().IsMarked(3) && Nodes().IsMarked(2) && Nodes().IsMarked(1));
+        QVERIFY(!Nodes().IsMarked(4));
+        QVERIFY(window_->CurrentCollection().CollectionChanged());
+        QVERIFY(window_->Actions().Save1->isEnabled());
+        window_->Actions().Selected1->trigger();
+        QVERIFY(!Nodes().IsMarked(3) && !Nodes().IsMarked(2) && !Nodes().IsMarked(1));
+    }
+
+    void MenuStatesFollowTheCurrentNode() {
+        SelectTreeNode(1);
+        QVERIFY(window_->Actions().Update1->isEnabled());
+        SelectTreeNode(2);
+        QVERIFY(!window_->Actions().Update1->isEnabled());
+        QVERIFY(!window_->Actions().Rename1->isEnabled());
+    }
+
+    void ColumnWidthsGoBackIntoTheirSlots() {
+        window_->FileList()->horizontalHeader()->resizeSection(1, 123);
+        B().StoreColumnWidths();
+        QCOMPARE(window_->AppSettings().InfoCol[7], 1070123);
+        window_->AppSettings().InfoCol[1] = 3010080;  // show Size
+        B().RebuildColumns();
+        QCOMPARE(List().columnCount(), 8);
+        QCOMPARE(List().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Size"));
+        QCOMPARE(window_->FileList()->horizontalHeader()->sectionSize(1), 80);
+    }
+};
+
+QTEST_MAIN(BrowserTest)
+#include "BrowserTest.moc"
