@@ -42,7 +42,11 @@ Browser::Browser(MainWindow& window, Collection& collection)
         RefreshStatusBar();
         RefreshMenuStates();
     });
-    connect(qApp, &QApplication::focusChanged, this, &Browser::RefreshMenuStates);
+    // The current selection follows the focus between the tree and the list.
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        RefreshStatusBar();
+        RefreshMenuStates();
+    });
     connect(list, &QAbstractItemView::doubleClicked, this, &Browser::OpenRow);
     list->installEventFilter(this);
     connect(list->horizontalHeader(), &QHeaderView::sectionClicked, this, &Browser::SortByColumn);

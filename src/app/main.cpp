@@ -10,5 +10,6 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     window.StartUp(arguments.value(1));
     window.show();
+    window.activateWindow();
     return app.exec();
 }
