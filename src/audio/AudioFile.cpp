@@ -41,6 +41,7 @@ bool AudioFile::Open(const NativePath& path) {
     fd_ = fd;
     size_ = status.st_size;
     modifiedTime_ = status.st_mtim.tv_sec;
+    ownerMayWrite_ = status.st_mode & S_IWUSR;
     return true;
 }
 
@@ -49,6 +50,7 @@ void AudioFile::Close() {
     fd_ = -1;
     size_ = 0;
     modifiedTime_ = 0;
+    ownerMayWrite_ = false;
     window_.clear();
     windowOffset_ = 0;
 }

@@ -47,6 +47,8 @@ public:
     std::int64_t Size() const { return size_; }
     // Time of the last change in seconds since 1970.
     std::int64_t ModifiedTime() const { return modifiedTime_; }
+    // The owner's write permission (a file without it counts as read-only).
+    bool OwnerMayWrite() const { return ownerMayWrite_; }
 
     // Up to length bytes from offset (fewer at the end of the file, none past it). The view stays
     // valid until the next Read; reads inside the last window are served from memory.
@@ -59,6 +61,7 @@ private:
     int openError_ = 0;
     std::int64_t size_ = 0;
     std::int64_t modifiedTime_ = 0;
+    bool ownerMayWrite_ = false;
     std::vector<std::uint8_t> window_;
     std::int64_t windowOffset_ = 0;
 };

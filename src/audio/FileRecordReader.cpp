@@ -62,6 +62,10 @@ std::string Id3v2Year(Tid3v2tag& tag) {
 
 }  // namespace
 
+FileRecordReader::FileRecordReader(const FileRecordOptions& options) : options_(options) {
+    mpegAudio_.AutoAnalyse = false;  // it analyses the file this reader opens, which the ID3v2 tag reads again
+}
+
 std::optional<FileRecordFields> FileRecordReader::Read(const NativePath& path) {
     const std::string_view name(path.Bytes().constData(), std::size_t(path.Bytes().size()));
     FileRecordFields record;
@@ -171,7 +175,9 @@ bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& reco
 bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& record) {
     auto& n = record.numbers;
     auto& t = record.texts;
+    auto file = std::make_unique<AudioFile>(path);
     mpegAudio_.SetFileName(path);
+    mpegAudio_.Analyse(*file);
     n[kSizeKib] = Kib(mpegAudio_.Length());
     if (mpegAudio_.IsValid()) {
         n[kDuration] = mpegAudio_.BitRate() < 0 ? -mpegAudio_.Duration() : mpegAudio_.Duration();
@@ -209,16 +215,16 @@ bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& r
             t[kComment] = Clean(tag.Comment());
         }
     }
-    MergeId3v2Tag(path, t);
+    MergeId3v2Tag(std::move(file), path, t);
     if (options_.guessedEncoderAsComment) {
         t[kComment] = mpegAudio_.Encoder() != 0 ? std::string(mpegAudio_.EncoderName()) : std::string();
     }
     return true;
 }
 
-void FileRecordReader::MergeId3v2Tag(const NativePath& path, RecordTextFields& texts) {
+void FileRecordReader::MergeId3v2Tag(std::unique_ptr<AudioFile> file, const NativePath& path, RecordTextFields& texts) {
     const int prefer = options_.preferTag;
-    if ((prefer != 1 && prefer != 2) || id3v2_.LoadFromFile(path, 0) != 0) return;
+    if ((prefer != 1 && prefer != 2) || id3v2_.LoadFromFile(std::move(file), path, 0) != 0) return;
     RecordTextFields candidates;
     candidates[kTitle] = Id3v2Text(id3v2_, "TIT2");
     candidates[kArtist] = Id3v2Text(id3v2_, "TPE1");

@@ -14,6 +14,7 @@
 #include "audio/WavFile.h"
 #include "core/RecordCodec.h"
 
+#include <memory>
 #include <optional>
 
 namespace velmora {
@@ -32,7 +33,7 @@ struct FileRecordFields {
 
 class FileRecordReader {
 public:
-    explicit FileRecordReader(const FileRecordOptions& options = {}) : options_(options) {}
+    explicit FileRecordReader(const FileRecordOptions& options = {});
 
     // The record of the file, or nothing when the file is skipped (no analyser accepts it and
     // only valid files are wanted, or its extension names no audio format).
@@ -46,7 +47,7 @@ private:
     bool ReadWav(const NativePath& path, FileRecordFields& record);
     bool ReadMonkey(const NativePath& path, FileRecordFields& record);
     bool ReadMpegAudio(const NativePath& path, FileRecordFields& record);
-    void MergeId3v2Tag(const NativePath& path, RecordTextFields& texts);
+    void MergeId3v2Tag(std::unique_ptr<AudioFile> file, const NativePath& path, RecordTextFields& texts);
 
     FileRecordOptions options_;
     TMPEGAudio mpegAudio_;

@@ -5,8 +5,6 @@
 
 #include <zlib.h>
 
-#include <sys/stat.h>
-
 #include <array>
 #include <memory>
 
@@ -44,10 +42,9 @@ bool Inflate(std::span<const std::uint8_t> input, std::uint32_t declaredLength, 
     return status == Z_STREAM_END;
 }
 
-bool IsReadOnlyOrHidden(const NativePath& path, const struct stat& status) {
+bool IsHidden(const NativePath& path) {
     const QByteArray& bytes = path.Bytes();
-    const bool hidden = bytes.mid(bytes.lastIndexOf('/') + 1).startsWith('.');
-    return !(status.st_mode & S_IWUSR) || hidden;
+    return bytes.mid(bytes.lastIndexOf('/') + 1).startsWith('.');
 }
 
 }  // namespace
@@ -64,6 +61,11 @@ void Tid3v2tag::ResetHeaderFields() {
 }
 
 std::uint16_t Tid3v2tag::LoadFromFile(const NativePath& path, std::int64_t startOffset) {
+    return LoadFromFile(std::make_unique<AudioFile>(path), path, startOffset);
+}
+
+std::uint16_t Tid3v2tag::LoadFromFile(std::unique_ptr<AudioFile> file, const NativePath& path,
+                                      std::int64_t startOffset) {
     frames_.Clear();
     ResetHeaderFields();
     fileName_ = path;
@@ -71,13 +73,11 @@ std::uint16_t Tid3v2tag::LoadFromFile(const NativePath& path, std::int64_t start
     loaded_ = false;
     progress_ = 0;
     status_.clear();
-    auto file = std::make_unique<AudioFile>(path);
-    struct stat status {};
-    if (!file->IsOpen() || ::stat(path.Bytes().constData(), &status) != 0) {
+    if (!file->IsOpen()) {
         lastResult_ = kFileNotFound;
         return lastResult_;
     }
-    readOnlyFile_ = IsReadOnlyOrHidden(path, status);
+    readOnlyFile_ = !file->OwnerMayWrite() || IsHidden(path);
     lastResult_ = Id3v2Loader(*this, *file).Load();
     for (int position = 1; position <= frames_.Count(); ++position) {
         if (frames_.Frame(position).deferredOffset >= 0) {
@@ -134,13 +134,11 @@ std::string Tid3v2tag::Id3v2CommentText() {
 int Tid3v2tag::RemoveTag() {
     if (lastResult_ > 0xFF) return kRemoveLoadFailed;
     if (!loaded_) return kRemoveNothingLoaded;
-    struct stat status {};
-    if (::stat(fileName_.Bytes().constData(), &status) != 0) return kRemoveCannotOpen;
-    if (IsReadOnlyOrHidden(fileName_, status)) return kRemoveReadOnly;
     std::uint64_t tagLength = 0;
     {
         AudioFile file(fileName_);
         if (!file.IsOpen()) return kRemoveCannotOpen;
+        if (!file.OwnerMayWrite() || IsHidden(fileName_)) return kRemoveReadOnly;
         if (file.Size() < startOffset_) return kRemoved;
         std::array<std::uint8_t, kId3v2HeaderSize> header{};
         if (!file.ReadExact(startOffset_, header.data(), header.size()) || !IsId3v2Header(header)) {

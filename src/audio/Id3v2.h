@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,8 @@ inline constexpr int kRemoveLoadFailed = 254;
 class Tid3v2tag {
 public:
     std::uint16_t LoadFromFile(const NativePath& path, std::int64_t startOffset);
+    // The same from that file opened by the caller; the tag keeps it while its index needs it.
+    std::uint16_t LoadFromFile(std::unique_ptr<AudioFile> file, const NativePath& path, std::int64_t startOffset);
     // Text of the first frame with the identifier, in UTF-8; codes in id3v2::kText*.
     int GetTextFrame(std::string_view id, std::string& text);
     // Text of the first "COMM" frame behind its language and description, at most 255

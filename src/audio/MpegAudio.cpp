@@ -114,11 +114,16 @@ void TMPEGAudio::SetFileName(const NativePath& name) {
 
 void TMPEGAudio::Analyse() {
     fileName_ = AbsolutePath(fileName_);
+    AudioFile file(fileName_);
+    Analyse(file);
+}
+
+void TMPEGAudio::Analyse(AudioFile& file) {
+    fileName_ = AbsolutePath(fileName_);
     r_ = Record{};
     firstHeaderPos_ = 0;
     searchLimit_ = 0;
-    AudioFile file;
-    if (!file.Open(fileName_)) {
+    if (!file.IsOpen()) {
         if (!Exists(fileName_)) {
             r_.tag.Title = Cut("[not found: " + FileNameWithoutFolder(fileName_) + "]", kTextWidth);
         }

@@ -27,6 +27,8 @@ public:
     const NativePath& FileName() const { return fileName_; }
     // Fills the results from the file named by FileName (expanded to an absolute path).
     void Analyse();
+    // The same over that file opened by the caller, who may read it again afterwards.
+    void Analyse(AudioFile& file);
 
     bool IsValid() const;
     bool HasTag() const { return r_.hasTag; }
