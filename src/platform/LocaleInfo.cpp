@@ -6,8 +6,9 @@ namespace velmora {
 
 QString DateSeparator() {
     const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    // The C locale's short format is "d MMM yyyy": a blank is no separator, so "/" stands in.
     for (const QChar c : format) {
-        if (!c.isLetter() && c != u'\'') return QString(c);
+        if (!c.isLetter() && !c.isSpace() && c != u'\'') return QString(c);
     }
     return QStringLiteral("/");
 }

@@ -27,6 +27,7 @@ TEST(LocaleInfoTest, ReadsTheUsersLocale) {
     const Case cases[] = {
         {"de_DE.UTF-8", nullptr, "language=German date=\\. decimal=,"},
         {"en_US.UTF-8", nullptr, "language=English date=/ decimal=\\."},
+        {"C.UTF-8", nullptr, "date=/ decimal=\\."},
         {"de_DE.UTF-8", "fr_FR", "language=French"},  // LANGUAGE chooses the language of texts
     };
     for (const Case& c : cases) {
