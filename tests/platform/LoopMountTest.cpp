@@ -2,88 +2,22 @@
 // UUID, loop-mounted read-only at two mount points. Needs root; skipped otherwise.
 #include "platform/SystemVolumes.h"
 #include "platform/Volumes.h"
+#include "support/LoopDisc.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace velmora {
 namespace {
 
-constexpr char kLabel[] = "Velmora Test";
-constexpr char kUuid[] = "f2345678-9abc-def0-1234-56789abcdef0";
-constexpr std::int32_t kSerial = -231451016;  // 0xF2345678 as a signed number
-
-// Runs a program without a shell; the error text is empty on success.
-QString Run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) return program + ": " + process.errorString();
-    if (output) *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return program + " " + arguments.join(' ') + ": " +
-               QString::fromUtf8(process.readAllStandardError()).trimmed();
-    }
-    return {};
-}
-
-// An ext4 image holding Music/Rock/a.mp3, attached to a loop device and mounted at each mount
-// point; everything is unmounted and detached again on destruction, whatever failed.
-class LoopDisc {
-public:
-    LoopDisc(const QTemporaryDir& dir, const QStringList& mountPoints) {
-        const QString content = dir.filePath("content");
-        const QString image = dir.filePath("disc.img");
-        QDir().mkpath(content + "/Music/Rock");
-        QFile song(content + "/Music/Rock/a.mp3");
-        QFile imageFile(image);
-        if (!song.open(QIODevice::WriteOnly) || !imageFile.open(QIODevice::WriteOnly) ||
-            !imageFile.resize(8 << 20)) {
-            error_ = "cannot create the image files in " + dir.path();
-            return;
-        }
-        imageFile.close();
-        error_ = Run("mkfs.ext4", {"-q", "-F", "-L", kLabel, "-U", kUuid, "-d", content, image});
-        if (error_.isEmpty()) error_ = Run("losetup", {"--find", "--show", "--read-only", image}, &device_);
-        for (const QString& mountPoint : mountPoints) {
-            if (!error_.isEmpty()) return;
-            QDir().mkpath(mountPoint);
-            error_ = Run("mount", {"-o", "ro", "-t", "ext4", device_, mountPoint});
-            if (error_.isEmpty()) mounted_.prepend(mountPoint);
-        }
-    }
-    ~LoopDisc() {
-        for (const QString& mountPoint : mounted_) Run("umount", {mountPoint});
-        if (!device_.isEmpty()) Run("losetup", {"--detach", device_});
-    }
-    LoopDisc(const LoopDisc&) = delete;
-    LoopDisc& operator=(const LoopDisc&) = delete;
-
-    const QString& Error() const { return error_; }
-    const QString& Device() const { return device_; }
-
-private:
-    QString error_;
-    QString device_;
-    QStringList mounted_;
-};
-
 TEST(LoopMountTest, LabelSerialDriveAndCataloguePathOfARealFileSystem) {
-    if (::geteuid() != 0) GTEST_SKIP() << "loop mounts need root";
-    for (const char* tool : {"mkfs.ext4", "losetup", "mount", "umount"}) {
-        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
-    }
     QTemporaryDir dir;
     const QString first = dir.filePath("disc one");  // a blank, escaped as \040 in mountinfo
     const QString second = dir.filePath("second");
-    const LoopDisc disc(dir, {first, second});
+    const test::LoopDisc disc(dir, {first, second});
     if (!disc.Error().isEmpty())
         GTEST_SKIP() << "loop mounts do not work here: " << disc.Error().toStdString();
 
@@ -106,8 +40,8 @@ TEST(LoopMountTest, LabelSerialDriveAndCataloguePathOfARealFileSystem) {
 
         const std::optional<VolumeInformation> volume = table.ReadVolumeInformation(found->drive);
         ASSERT_TRUE(volume);
-        EXPECT_EQ(volume->label, kLabel);
-        EXPECT_EQ(volume->serial, kSerial);
+        EXPECT_EQ(volume->label, test::LoopDisc::kLabel);
+        EXPECT_EQ(volume->serial, test::LoopDisc::kSerial);
         const std::optional<DiskSpace> space = table.ReadDiskSpace(found->drive);
         ASSERT_TRUE(space);
         EXPECT_GT(space->total, 4 << 20);

@@ -1,0 +1,121 @@
+#include "platform/CatalogueNames.h"
+
+#include "platform/Text.h"
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+constexpr char kEscape = '%';
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+int HexValue(char c) {
+    if (c <= '9') return c - '0';
+    return (c | 0x20) - 'a' + 10;
+}
+
+bool StartsEscape(std::string_view text, std::size_t i) {
+    return text[i] == kEscape && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]);
+}
+
+// Length of the UTF-8 character whose lead byte is c; 0 for a byte that cannot lead one.
+std::size_t SequenceLength(unsigned char c) {
+    if (c >= 0xC0 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF7) return 4;
+    return 0;
+}
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += kEscape;
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+}
+
+bool NeedsEscape(std::string_view name, std::size_t i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    return byte < ' ' || byte == '\\' || (byte == ' ' && (i == 0 || i + 1 == name.size())) ||
+           StartsEscape(name, i);
+}
+
+bool IsStoredAsItIs(std::string_view name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (NeedsEscape(name, i)) return false;
+    }
+    return IsValidUtf8(name);
+}
+
+template <typename Function>
+void ForEachComponent(std::string_view path, char separator, Function function) {
+    while (!path.empty()) {
+        const std::size_t end = std::min(path.find(separator), path.size());
+        if (end > 0) function(path.substr(0, end));
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+}
+
+}  // namespace
+
+std::string CatalogueName(std::string_view diskName) {
+    if (IsStoredAsItIs(diskName)) return std::string(diskName);
+    std::string name;
+    name.reserve(diskName.size() + 8);
+    std::size_t i = 0;
+    while (i < diskName.size()) {
+        const auto byte = static_cast<unsigned char>(diskName[i]);
+        if (byte >= 0x80) {
+            const std::size_t length = SequenceLength(byte);
+            if (length > 0 && i + length <= diskName.size() && IsValidUtf8(diskName.substr(i, length))) {
+                name.append(diskName.substr(i, length));
+                i += length;
+            } else {
+                AppendEscaped(name, byte);
+                ++i;
+            }
+        } else {
+            if (NeedsEscape(diskName, i)) {
+                AppendEscaped(name, byte);
+            } else {
+                name += char(byte);
+            }
+            ++i;
+        }
+    }
+    return name;
+}
+
+QByteArray DiskName(std::string_view catalogueName) {
+    QByteArray name;
+    name.reserve(qsizetype(catalogueName.size()));
+    for (std::size_t i = 0; i < catalogueName.size(); ++i) {
+        if (StartsEscape(catalogueName, i)) {
+            name += char(HexValue(catalogueName[i + 1]) * 16 + HexValue(catalogueName[i + 2]));
+            i += 2;
+        } else {
+            name += catalogueName[i];
+        }
+    }
+    return name;
+}
+
+std::string CataloguePathOf(std::string_view mountPoint, std::string_view path) {
+    std::string cataloguePath;
+    ForEachComponent(
+        path.substr(mountPoint == "/" ? 0 : std::min(mountPoint.size(), path.size())), '/',
+        [&](std::string_view component) { (cataloguePath += '\\') += CatalogueName(component); });
+    return cataloguePath;
+}
+
+QByteArray DiskPathOf(std::string_view mountPoint, std::string_view cataloguePath) {
+    QByteArray path(mountPoint.data(), qsizetype(mountPoint.size()));
+    ForEachComponent(cataloguePath, '\\', [&](std::string_view component) {
+        if (!path.endsWith('/')) path += '/';
+        path += DiskName(component);
+    });
+    return path;
+}
+
+}  // namespace velmora

@@ -1,0 +1,111 @@
+#include "scan/AnalysisPipeline.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+// Steps each worker may run ahead of the builder: enough to keep it busy across folders.
+constexpr std::size_t kStepsPerWorker = 16;
+
+}  // namespace
+
+AnalysisPipeline::AnalysisPipeline(VolumeBuilder& builder, const FileAnalyserFactory& analysers, int workers)
+    : builder_(builder), limit_(workers > 0 ? std::size_t(workers) * kStepsPerWorker : 0) {
+    if (workers <= 0) {
+        ownAnalyser_ = analysers();
+        return;
+    }
+    for (int i = 0; i < workers; ++i) {
+        workers_.emplace_back([this, analyser = analysers()] { Work(*analyser); });
+    }
+}
+
+AnalysisPipeline::~AnalysisPipeline() {
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+        jobs_.clear();
+    }
+    jobReady_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+void AnalysisPipeline::OpenFolder(std::string name) { Push({Kind::OpenFolder, std::move(name), {}, {}}); }
+
+void AnalysisPipeline::AddFile(QByteArray path, std::string name) {
+    Step step{Kind::File, std::move(name), std::move(path), {}};
+    if (ownAnalyser_) {
+        step.fields = AnalyseFile(*ownAnalyser_, step.path);
+        step.done = true;
+    }
+    Push(std::move(step));
+}
+
+void AnalysisPipeline::CloseFolder() { Push({Kind::CloseFolder, {}, {}, {}}); }
+
+void AnalysisPipeline::Flush() { HandOver(0); }
+
+// A file deleted after its folder was listed is not catalogued.
+std::optional<FileFields> AnalysisPipeline::AnalyseFile(FileAnalyser& analyser, const QByteArray& path) {
+    std::optional<FileFields> fields = analyser.Analyse(path);
+    const bool analysed = fields && fields->numbers[4] != 0;
+    if (fields && !analysed && ::access(path.constData(), F_OK) != 0 && errno == ENOENT) return std::nullopt;
+    return fields;
+}
+
+void AnalysisPipeline::Push(Step step) {
+    const bool isJob = step.kind == Kind::File && !step.done;
+    {
+        const std::lock_guard lock(mutex_);
+        steps_.push_back(std::move(step));
+        if (isJob) jobs_.push_back(&steps_.back());
+    }
+    if (isJob) jobReady_.notify_one();
+    HandOver(limit_);
+}
+
+void AnalysisPipeline::HandOver(std::size_t pending) {
+    std::unique_lock lock(mutex_);
+    while (!steps_.empty()) {
+        Step& step = steps_.front();
+        if (step.kind == Kind::File && !step.done) {
+            if (steps_.size() <= pending) return;
+            stepDone_.wait(lock, [&] { return step.done; });
+        }
+        // The front step is finished and no worker touches it any more.
+        lock.unlock();
+        switch (step.kind) {
+            case Kind::OpenFolder:
+                builder_.OpenFolder(step.name);
+                break;
+            case Kind::File:
+                if (step.fields) builder_.AddFile(step.name, *step.fields);
+                break;
+            case Kind::CloseFolder:
+                builder_.CloseFolder();
+                break;
+        }
+        lock.lock();
+        steps_.pop_front();
+    }
+}
+
+void AnalysisPipeline::Work(FileAnalyser& analyser) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        jobReady_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+        if (closing_) return;
+        Step& step = *jobs_.front();
+        jobs_.pop_front();
+        lock.unlock();
+        std::optional<FileFields> fields = AnalyseFile(analyser, step.path);
+        lock.lock();
+        step.fields = std::move(fields);
+        step.done = true;
+        stepDone_.notify_all();
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+
+// Hands the steps of a walk to a VolumeBuilder in walk order while a small pool of workers, each
+// with a FileAnalyser of its own, analyses the files ahead of the walk. Without workers each file
+// is analysed on the calling thread as it comes. Either way the builder receives exactly the same
+// steps in the same order, so the nodes and every number come out the same.
+
+#include "scan/FileAnalyser.h"
+#include "scan/VolumeBuilder.h"
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velmora {
+
+class AnalysisPipeline {
+public:
+    AnalysisPipeline(VolumeBuilder& builder, const FileAnalyserFactory& analysers, int workers);
+    // Waits for the files under analysis; steps not handed over yet are dropped.
+    ~AnalysisPipeline();
+    AnalysisPipeline(const AnalysisPipeline&) = delete;
+    AnalysisPipeline& operator=(const AnalysisPipeline&) = delete;
+
+    void OpenFolder(std::string name);
+    void AddFile(QByteArray path, std::string name);
+    void CloseFolder();
+    // Waits for every file and hands every step over.
+    void Flush();
+
+private:
+    enum class Kind { OpenFolder, File, CloseFolder };
+    struct Step {
+        Kind kind;
+        std::string name;
+        QByteArray path;
+        std::optional<FileFields> fields;
+        bool done = false;
+    };
+
+    static std::optional<FileFields> AnalyseFile(FileAnalyser& analyser, const QByteArray& path);
+    void Push(Step step);
+    // Hands over the finished steps at the front; waits for files while more than `pending`
+    // steps remain.
+    void HandOver(std::size_t pending);
+    void Work(FileAnalyser& analyser);
+
+    VolumeBuilder& builder_;
+    std::unique_ptr<FileAnalyser> ownAnalyser_;  // without workers
+    std::size_t limit_;                          // steps ahead of the builder
+
+    std::mutex mutex_;
+    std::condition_variable jobReady_;
+    std::condition_variable stepDone_;
+    std::deque<Step> steps_;
+    std::deque<Step*> jobs_;
+    bool closing_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace velmora

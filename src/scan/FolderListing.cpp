@@ -1,0 +1,104 @@
+#include "scan/FolderListing.h"
+
+#include "platform/CatalogueNames.h"
+#include "platform/Text.h"
+#include "scan/AudioFileNames.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+enum class Kind { Skipped, Folder, File, Unresolved };
+
+bool IsHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+unsigned char EntryType(mode_t mode) {
+    if (S_ISDIR(mode)) return DT_DIR;
+    if (S_ISREG(mode)) return DT_REG;
+    if (S_ISLNK(mode)) return DT_LNK;
+    return DT_UNKNOWN;
+}
+
+// What an entry is to the scan. Links are followed only for names with an audio extension, and
+// a link to a folder is never a folder; the file type comes from the directory entry when the
+// file system gives it, else from the entry's status.
+Kind KindOf(int folder, const dirent& entry) {
+    const std::string_view name = entry.d_name;
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Skipped;
+        type = EntryType(status.st_mode);
+    }
+    if (type == DT_DIR) return IsHiddenName(name) ? Kind::Skipped : Kind::Folder;
+    if (!IsAudioFileName(name)) return Kind::Skipped;
+    if (type == DT_REG) return Kind::File;
+    if (type != DT_LNK) return Kind::Skipped;
+    struct stat target {};
+    if (::fstatat(folder, entry.d_name, &target, 0) != 0) {
+        return errno == ELOOP ? Kind::Unresolved : Kind::Skipped;
+    }
+    return S_ISREG(target.st_mode) ? Kind::File : Kind::Skipped;
+}
+
+void SortEntries(std::vector<FolderEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        const int order = LocaleCompareText(a.name, b.name);
+        return order != 0 ? order < 0 : a.diskName < b.diskName;
+    });
+}
+
+}  // namespace
+
+int ListFolder(const QByteArray& path, FolderListing& listing) {
+    listing = {};
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    listing.identity = {status.st_dev, status.st_ino};
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const Kind kind = KindOf(fd, *entry);
+        if (kind == Kind::Skipped) continue;
+        QByteArray diskName(name.data(), qsizetype(name.size()));
+        if (kind == Kind::Unresolved) {
+            listing.unresolved.push_back(std::move(diskName));
+            continue;
+        }
+        auto& entries = kind == Kind::Folder ? listing.folders : listing.files;
+        entries.push_back({std::move(diskName), CatalogueName(name)});
+    }
+    ::closedir(folder);
+    if (error != 0) return error;
+    SortEntries(listing.folders);
+    SortEntries(listing.files);
+    return 0;
+}
+
+}  // namespace velmora
