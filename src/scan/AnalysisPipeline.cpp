@@ -48,8 +48,8 @@ void AnalysisPipeline::CloseFolder() { Push({Kind::CloseFolder, {}, {}, {}}); }
 void AnalysisPipeline::Flush() { HandOver(0); }
 
 // A file deleted after its folder was listed is not catalogued.
-std::optional<FileFields> AnalysisPipeline::AnalyseFile(FileAnalyser& analyser, const QByteArray& path) {
-    std::optional<FileFields> fields = analyser.Analyse(path);
+std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& analyser, const QByteArray& path) {
+    std::optional<FileRecordFields> fields = analyser.Analyse(path);
     const bool analysed = fields && fields->numbers[4] != 0;
     if (fields && !analysed && ::access(path.constData(), F_OK) != 0 && errno == ENOENT) return std::nullopt;
     return fields;
@@ -100,7 +100,7 @@ void AnalysisPipeline::Work(FileAnalyser& analyser) {
         Step& step = *jobs_.front();
         jobs_.pop_front();
         lock.unlock();
-        std::optional<FileFields> fields = AnalyseFile(analyser, step.path);
+        std::optional<FileRecordFields> fields = AnalyseFile(analyser, step.path);
         lock.lock();
         step.fields = std::move(fields);
         step.done = true;

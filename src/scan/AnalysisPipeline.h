@@ -39,11 +39,11 @@ private:
         Kind kind;
         std::string name;
         QByteArray path;
-        std::optional<FileFields> fields;
+        std::optional<FileRecordFields> fields;
         bool done = false;
     };
 
-    static std::optional<FileFields> AnalyseFile(FileAnalyser& analyser, const QByteArray& path);
+    static std::optional<FileRecordFields> AnalyseFile(FileAnalyser& analyser, const QByteArray& path);
     void Push(Step step);
     // Hands over the finished steps at the front; waits for files while more than `pending`
     // steps remain.

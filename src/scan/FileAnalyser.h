@@ -4,7 +4,7 @@
 // of a scan owns one FileAnalyser (one set of analyser objects) for the whole scan.
 
 #include "audio/AudioFile.h"
-#include "core/RecordCodec.h"
+#include "audio/FileRecordReader.h"
 
 #include <functional>
 #include <memory>
@@ -12,18 +12,16 @@
 
 namespace velmora {
 
-struct FileFields {
-    RecordNumberFields numbers{};
-    RecordTextFields texts;
-};
-
 class FileAnalyser {
 public:
     virtual ~FileAnalyser() = default;
     // The fields of the file's record; none when the file is skipped.
-    virtual std::optional<FileFields> Analyse(const NativePath& path) = 0;
+    virtual std::optional<FileRecordFields> Analyse(const NativePath& path) = 0;
 };
 
 using FileAnalyserFactory = std::function<std::unique_ptr<FileAnalyser>()>;
+
+// Analysers that read each file with a FileRecordReader of their own.
+FileAnalyserFactory FileRecordAnalysers(const FileRecordOptions& options);
 
 }  // namespace velmora

@@ -1,8 +1,8 @@
 #include "scan/FolderListing.h"
 
+#include "audio/AudioFormats.h"
 #include "platform/CatalogueNames.h"
 #include "platform/Text.h"
-#include "scan/AudioFileNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +38,7 @@ Kind KindOf(int folder, const dirent& entry) {
         type = EntryType(status.st_mode);
     }
     if (type == DT_DIR) return IsHiddenName(name) ? Kind::Skipped : Kind::Folder;
-    if (!IsAudioFileName(name)) return Kind::Skipped;
+    if (AudioFormatOfName(name) == AudioFormat::kNone) return Kind::Skipped;
     if (type == DT_REG) return Kind::File;
     if (type != DT_LNK) return Kind::Skipped;
     struct stat target {};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -80,6 +81,8 @@ std::int32_t Clamped(std::int64_t value) {
 }
 
 }  // namespace
+
+int DefaultScanWorkers() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 8); }
 
 ScanOutcome ScanSource(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
                        const FileAnalyserFactory& analysers, ScanProgress& progress, std::stop_token stop) {

@@ -44,6 +44,9 @@ struct ScanOutcome {
     std::vector<UnreadablePlace> unreadable;
 };
 
+// Analysing threads for a scan: enough to overlap the waits for files on slow or network drives.
+int DefaultScanWorkers();
+
 ScanOutcome ScanSource(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
                        const FileAnalyserFactory& analysers, ScanProgress& progress, std::stop_token stop);
 

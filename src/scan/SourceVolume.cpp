@@ -1,6 +1,9 @@
 #include "scan/SourceVolume.h"
 
+#include "core/DerivedValues.h"
+#include "core/RecordCodec.h"
 #include "platform/CatalogueNames.h"
+#include "platform/Text.h"
 
 #include <QFile>
 
@@ -34,6 +37,20 @@ std::string VolumeNameOf(const SourceVolume& source, const QString& customName) 
     const QString label =
         customName.isEmpty() ? QString(source.volume.label).replace(u'\\', u' ') : customName;
     return label.toStdString() + source.pathPart;
+}
+
+std::vector<Position> VolumesOfSource(const CollectionTree& tree, const SourceVolume& source) {
+    std::vector<Position> volumes;
+    const std::string_view pathPart = VolumePathPart(source.pathPart);
+    for (Position volume = tree.FirstChild(0); volume != kNoPosition; volume = tree.NextSibling(volume)) {
+        const std::string_view text = tree.Text(volume);
+        RecordNumberFields numbers{};
+        RecordNumbers(text, numbers);
+        if (numbers[5] == source.volume.serial && LocaleSameText(VolumePathPart(RecordName(text)), pathPart)) {
+            volumes.push_back(volume);
+        }
+    }
+    return volumes;
 }
 
 QString CustomVolumeName(const QString& typed) {

@@ -3,6 +3,7 @@
 // The volume a source lies on and the name a scan gives it: the volume label (or the name the
 // user typed), followed for a folder source by its catalogue path, "\Music\Rock".
 
+#include "core/CollectionTree.h"
 #include "platform/Volumes.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -26,6 +28,10 @@ std::optional<SourceVolume> ReadSourceVolume(const VolumeTable& table, const QBy
 // The label, or customName when that is not empty, followed by the path part. A backslash in a
 // label becomes a blank: the name's first backslash must begin the path part.
 std::string VolumeNameOf(const SourceVolume& source, const QString& customName);
+
+// The volumes of the tree scanned from this source, in collection order: their serial number
+// (N6) is the volume's, and their path part equals the source's but for case.
+std::vector<Position> VolumesOfSource(const CollectionTree& tree, const SourceVolume& source);
 
 // A typed volume name as the catalogue takes it: when it holds a backslash, every backslash
 // becomes a blank and the result is trimmed; otherwise it stays as typed.

@@ -17,7 +17,7 @@ void VolumeBuilder::OpenFolder(std::string_view name) {
     open_.push_back({tree_.Append(int(open_.size()), name), {}});
 }
 
-void VolumeBuilder::AddFile(std::string_view name, const FileFields& fields) {
+void VolumeBuilder::AddFile(std::string_view name, const FileRecordFields& fields) {
     tree_.Append(int(open_.size()), BuildFileRecord(name, fields.numbers, fields.texts));
     Totals& totals = open_.back().totals;
     totals.size += fields.numbers[0];

@@ -19,7 +19,7 @@ public:
     VolumeBuilder(CollectionTree& tree, std::string_view name);
 
     void OpenFolder(std::string_view name);
-    void AddFile(std::string_view name, const FileFields& fields);
+    void AddFile(std::string_view name, const FileRecordFields& fields);
     void CloseFolder();
 
     // Completes the volume record with the day and the serial number. False, with the tree

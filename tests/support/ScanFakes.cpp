@@ -19,10 +19,10 @@ public:
     explicit FakeAnalyser(std::function<void(const QByteArray&)> beforeEach)
         : beforeEach_(std::move(beforeEach)) {}
 
-    std::optional<FileFields> Analyse(const NativePath& path) override {
+    std::optional<FileRecordFields> Analyse(const NativePath& path) override {
         if (beforeEach_) beforeEach_(path.Bytes());
         AudioFile file(path);
-        FileFields fields;
+        FileRecordFields fields;
         fields.numbers[0] = std::int32_t(file.Size() / 1024);
         const auto head = file.Read(0, 32);
         const std::string content(head.begin(), head.end());

@@ -1,0 +1,28 @@
+#include "cli/CliVerbs.h"
+#include "core/Collection.h"
+#include "search/Statistics.h"
+
+#include <QTextStream>
+
+namespace velmora::cli {
+namespace {
+
+int RunStats(const QStringList& arguments) {
+    if (arguments.size() != 1) return UsageError("stats");
+    Collection collection;
+    const CollectionResult opened = collection.Open(arguments.first());
+    if (!opened.ok) return Fail(opened.MessageLine());
+    const auto rows = CollectionStatistics(collection.Tree());
+    qsizetype width = 0;
+    for (const StatisticRow& row : rows) width = std::max(width, row.label.size());
+    QTextStream out(stdout);
+    for (const StatisticRow& row : rows) out << row.label.leftJustified(width + 2) << row.figure << '\n';
+    out.flush();
+    // A damaged file: the figures of what could be read, but not of the whole collection.
+    return opened.message == 0 ? 0 : Fail(opened.MessageLine());
+}
+
+const VerbRegistration registration{"stats", "FILE", "print the statistics of a collection", &RunStats};
+
+}  // namespace
+}  // namespace velmora::cli
