@@ -57,7 +57,8 @@ bool Parse(const QList<QByteArray>& arguments, ScanArguments& parsed) {
             parsed.addNew = true;
         } else if (argument == "--valid-only") {
             parsed.validOnly = true;
-        } else if (argument == "--prefer-tag" && hasValue && (arguments[i + 1] == "1" || arguments[i + 1] == "2")) {
+        } else if (argument == "--prefer-tag" && hasValue &&
+                   (arguments[i + 1] == "1" || arguments[i + 1] == "2")) {
             parsed.preferTag = arguments[++i].toInt();
         } else if (argument == "--guessed-encoder") {
             parsed.guessedEncoder = true;
@@ -73,7 +74,8 @@ bool Parse(const QList<QByteArray>& arguments, ScanArguments& parsed) {
 
 // The user's scan settings, the command line's flags over them.
 FileRecordOptions RecordOptions(const ScanArguments& arguments, const Settings& settings) {
-    return {arguments.validOnly.value_or(settings.ValidFiles), arguments.preferTag.value_or(settings.PreferTag),
+    return {arguments.validOnly.value_or(settings.ValidFiles),
+            arguments.preferTag.value_or(settings.PreferTag),
             arguments.guessedEncoder.value_or(settings.GuessedEncoder)};
 }
 
@@ -100,8 +102,9 @@ public:
         constexpr std::size_t kFolderWidth = 60;
         const std::string_view folder = std::string_view(folder_).substr(
             folder_.size() > kFolderWidth ? folder_.size() - kFolderWidth : 0);
-        std::fprintf(stderr, "\r\033[K%d files, %.0f files/s, %s%.*s", files_, seconds > 0 ? files_ / seconds : 0.0,
-                     folder.size() < folder_.size() ? "..." : "", int(folder.size()), folder.data());
+        std::fprintf(stderr, "\r\033[K%d files, %.0f files/s, %s%.*s", files_,
+                     seconds > 0 ? files_ / seconds : 0.0, folder.size() < folder_.size() ? "..." : "",
+                     int(folder.size()), folder.data());
         written_ = true;
     }
 
@@ -135,7 +138,8 @@ int RunScan(const QStringList&) {
     const QString source = Display(arguments.source);
     const SystemVolumeTable volumes;
     const std::optional<SourceVolume> sourceVolume = ReadSourceVolume(volumes, arguments.source);
-    if (!sourceVolume || !QFileInfo(source).isDir()) return Fail(MessageText(kCannotReadDrive) + ": " + source);
+    if (!sourceVolume || !QFileInfo(source).isDir())
+        return Fail(MessageText(kCannotReadDrive) + ": " + source);
 
     CollectionTree& tree = collection.Tree();
     ScanRequest request;
@@ -152,7 +156,8 @@ int RunScan(const QStringList&) {
     ScanOutcome outcome;
     {
         TerminalProgress progress;
-        outcome = ScanSource(tree, volumes, request, FileRecordAnalysers(RecordOptions(arguments, settings)), progress, {});
+        outcome = ScanSource(tree, volumes, request, FileRecordAnalysers(RecordOptions(arguments, settings)),
+                             progress, {});
     }
     for (const UnreadablePlace& place : outcome.unreadable) {
         Warn(QString::fromLocal8Bit(std::strerror(place.error)) + ": " + Display(place.path));
@@ -167,13 +172,16 @@ int RunScan(const QStringList&) {
     if (saved.message != 0) Warn(saved.MessageLine());
     if (!outcome.unreadable.empty()) Warn(MessageText(kNotAllReadable));
     const std::string_view name = RecordName(tree.Text(outcome.volume));
-    QTextStream(stdout) << outcome.files << " files: " << QString::fromUtf8(name.data(), qsizetype(name.size())) << '\n';
+    QTextStream(stdout) << outcome.files
+                        << " files: " << QString::fromUtf8(name.data(), qsizetype(name.size())) << '\n';
     return 0;
 }
 
 const VerbRegistration registration{
-    kVerb, "FILE SOURCE [--name TEXT] [--update | --new] [--valid-only] [--prefer-tag 1|2] [--guessed-encoder]",
-    "catalogue the folder or drive SOURCE as a volume of the collection FILE (created when missing) and save it",
+    kVerb,
+    "FILE SOURCE [--name TEXT] [--update | --new] [--valid-only] [--prefer-tag 1|2] [--guessed-encoder]",
+    "catalogue the folder or drive SOURCE as a volume of the collection FILE (created when missing) and save "
+    "it",
     &RunScan};
 
 }  // namespace

@@ -48,7 +48,8 @@ void AnalysisPipeline::CloseFolder() { Push({Kind::CloseFolder, {}, {}, {}}); }
 void AnalysisPipeline::Flush() { HandOver(0); }
 
 // A file deleted after its folder was listed is not catalogued.
-std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& analyser, const QByteArray& path) {
+std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& analyser,
+                                                              const QByteArray& path) {
     std::optional<FileRecordFields> fields = analyser.Analyse(path);
     const bool analysed = fields && fields->numbers[4] != 0;
     if (fields && !analysed && ::access(path.constData(), F_OK) != 0 && errno == ENOENT) return std::nullopt;

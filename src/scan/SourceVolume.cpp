@@ -46,7 +46,8 @@ std::vector<Position> VolumesOfSource(const CollectionTree& tree, const SourceVo
         const std::string_view text = tree.Text(volume);
         RecordNumberFields numbers{};
         RecordNumbers(text, numbers);
-        if (numbers[5] == source.volume.serial && LocaleSameText(VolumePathPart(RecordName(text)), pathPart)) {
+        if (numbers[5] == source.volume.serial &&
+            LocaleSameText(VolumePathPart(RecordName(text)), pathPart)) {
             volumes.push_back(volume);
         }
     }

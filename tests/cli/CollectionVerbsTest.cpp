@@ -1,7 +1,7 @@
+#include "support/CliRun.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,20 +10,8 @@
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    QByteArray out;
-    QByteArray err;
-};
-
-// velmora-cli of the same build tree as this test program.
-CliRun Cli(const QStringList& arguments) {
-    const QString program = QFileInfo("/proc/self/exe").canonicalPath() + "/../src/velmora-cli";
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using velmora::test::Cli;
+using velmora::test::CliRun;
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -1,0 +1,21 @@
+#include "support/CliRun.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace velmora::test {
+
+CliRun Cli(const QStringList& arguments, const QString& configHome) {
+    static const QTemporaryDir emptyConfig;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? emptyConfig.path() : configHome);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QFileInfo("/proc/self/exe").canonicalPath() + "/../src/velmora-cli", arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+}  // namespace velmora::test

@@ -1,0 +1,21 @@
+#pragma once
+
+// Runs velmora-cli of the same build tree as the test program, with a settings folder of the
+// test's own (an empty one unless given), so the user's settings never change a result.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace velmora::test {
+
+struct CliRun {
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+// configHome: the folder that holds Velmora/Velmora.ini (XDG_CONFIG_HOME).
+CliRun Cli(const QStringList& arguments, const QString& configHome = {});
+
+}  // namespace velmora::test
