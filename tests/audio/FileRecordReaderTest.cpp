@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -113,6 +116,29 @@ TEST_F(FileRecordReaderTest, ValidFilesOnlySkipsWhatNoAnalyserAccepts) {
     for (const auto& c : cases) {
         Check(Read(c.name, c.bytes), {{c.sizeKib, 0, 0, 0, 0, 0}});
         EXPECT_FALSE(Read(c.name, c.bytes, {.validFilesOnly = true}).has_value()) << c.name;
+    }
+}
+
+TEST_F(FileRecordReaderTest, TinyFilesFifosAndFoldersOfEveryFormat) {
+    const char* extensions[] = {"mp3", "mp2", "mpc", "mp+", "vqf", "ogg", "wav", "ape", "mac"};
+    for (const char* extension : extensions) {
+        for (const std::size_t size : {0, 3, 10, 127, 128}) {
+            const QString name = QString("tiny%1.%2").arg(size).arg(extension);
+            // Bytes that begin like each format's header.
+            std::string bytes = std::string("ID3\x03\0\0\0\0\0\x7fRIFFOggSMP+\x07TWINMAC ", 29);
+            bytes.resize(size, '\xff');
+            const auto record = Read(name, bytes);
+            ASSERT_TRUE(record.has_value()) << name.toStdString();
+            EXPECT_EQ(record->numbers, (RecordNumberFields{0, 0, 0, 0, 0, 0})) << name.toStdString();
+            EXPECT_FALSE(Read(name, bytes, {.validFilesOnly = true}).has_value()) << name.toStdString();
+        }
+        // A FIFO would block a reader that opened it; a folder has no bytes to read.
+        const QString fifo = dir_.Path(QString("pipe.%1").arg(extension));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        EXPECT_FALSE(FileRecordReader({.validFilesOnly = true}).Read(fifo).has_value()) << extension;
+        const QString folder = dir_.Path(QString("folder.%1").arg(extension));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        EXPECT_FALSE(FileRecordReader({.validFilesOnly = true}).Read(folder).has_value()) << extension;
     }
 }
 

@@ -78,6 +78,10 @@ TEST_F(TwinVQTest, BitRateAndDurationLimits) {
 }
 
 TEST_F(TwinVQTest, ChunkWalkEndsOnBadIdentifiersAndShortData) {
+    // Empty chunks still move the walk on.
+    const TTwinVQ empty = Read(VqfFile({.chunks = {{"XTRA", ""}, {"NAME", ""}, {"XTRA", ""}, {"AUTH", "after"}}}));
+    EXPECT_EQ(empty.Author(), "after");
+
     std::string controlId = VqfFile({.chunks = {{"NAME", "kept"}, {"A\x01" "BC", ""}, {"AUTH", "never"}}});
     const TTwinVQ stopped = Read(controlId);
     EXPECT_EQ(stopped.Title(), "kept");
