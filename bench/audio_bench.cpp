@@ -7,7 +7,7 @@
 // Two trees: FILES copies (3000 by default) of a lame-encoded MP3 with an ID3v1 tag behind an
 // ID3v2.3 tag of the usual text frames, and 20 copies with a 5 MB front cover in the ID3v2 tag.
 // Each figure is the median of RUNS runs (5 by default); the tree is read once before every run
-// so that both sides start from a warm page cache.
+// so that both sides start from a warm page cache, and a run covers at least 3000 analyses.
 
 #include "audio/FileRecordReader.h"
 
@@ -30,6 +30,8 @@ namespace {
 
 using namespace velmora;
 using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kFilesPerPass = 3000;
 
 std::string BigEndian32(std::uint32_t value) {
     return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
@@ -120,14 +122,18 @@ long Records(const std::vector<QByteArray>& paths) {
     return sum;
 }
 
+// A short list is gone through several times, so that every timed pass sees a few thousand files.
 template <typename Pass>
 double FilesPerSecond(const std::vector<QByteArray>& paths, Pass pass) {
+    const std::size_t rounds = (kFilesPerPass + paths.size() - 1) / paths.size();
     Warm(paths);
     const auto start = Clock::now();
-    volatile long sink = pass(paths);
-    static_cast<void>(sink);
+    long sum = 0;
+    for (std::size_t round = 0; round < rounds; ++round) sum += pass(paths);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return double(paths.size()) / seconds;
+    volatile long sink = sum;
+    static_cast<void>(sink);
+    return double(paths.size() * rounds) / seconds;
 }
 
 double Median(std::vector<double> values) {

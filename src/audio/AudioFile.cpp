@@ -51,30 +51,35 @@ void AudioFile::Close() {
     size_ = 0;
     modifiedTime_ = 0;
     ownerMayWrite_ = false;
-    window_.clear();
-    windowOffset_ = 0;
+    windows_ = {};
+    uses_ = 0;
 }
 
 std::span<const std::uint8_t> AudioFile::Read(std::int64_t offset, std::size_t length) {
     if (fd_ < 0 || offset < 0 || offset >= size_) return {};
     if (std::int64_t(length) > size_ - offset) length = std::size_t(size_ - offset);
-    const std::int64_t windowEnd = windowOffset_ + std::int64_t(window_.size());
-    if (offset >= windowOffset_ && offset + std::int64_t(length) <= windowEnd) {
-        return {window_.data() + (offset - windowOffset_), length};
+    for (Window& window : windows_) {
+        if (offset >= window.offset && offset + std::int64_t(length) <= window.offset + std::int64_t(window.bytes.size())) {
+            window.lastUse = ++uses_;
+            return {window.bytes.data() + (offset - window.offset), length};
+        }
     }
+    Window& window = *std::min_element(windows_.begin(), windows_.end(),
+                                       [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
     // A small read fetches a little ahead, so the neighbouring header fields cost no further call.
     const std::size_t fetch = std::size_t(std::min(std::int64_t(std::max(length, kReadAhead)), size_ - offset));
-    window_.resize(fetch);
+    window.bytes.resize(fetch);
     std::size_t done = 0;
     while (done < fetch) {
-        const ssize_t got = ::pread(fd_, window_.data() + done, fetch - done, offset + std::int64_t(done));
+        const ssize_t got = ::pread(fd_, window.bytes.data() + done, fetch - done, offset + std::int64_t(done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += std::size_t(got);
     }
-    window_.resize(done);
-    windowOffset_ = offset;
-    return {window_.data(), std::min(done, length)};
+    window.bytes.resize(done);
+    window.offset = offset;
+    window.lastUse = ++uses_;
+    return {window.bytes.data(), std::min(done, length)};
 }
 
 bool AudioFile::ReadExact(std::int64_t offset, void* destination, std::size_t length) {

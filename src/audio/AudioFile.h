@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -51,7 +52,8 @@ public:
     bool OwnerMayWrite() const { return ownerMayWrite_; }
 
     // Up to length bytes from offset (fewer at the end of the file, none past it). The view stays
-    // valid until the next Read; reads inside the last window are served from memory.
+    // valid until the next Read; reads inside one of the last three windows read (the start, the
+    // end and a tag's far end of a file, say) are served from memory.
     std::span<const std::uint8_t> Read(std::int64_t offset, std::size_t length);
     // Exactly length bytes from offset into destination; false when the file is shorter or fails.
     bool ReadExact(std::int64_t offset, void* destination, std::size_t length);
@@ -62,8 +64,13 @@ private:
     std::int64_t size_ = 0;
     std::int64_t modifiedTime_ = 0;
     bool ownerMayWrite_ = false;
-    std::vector<std::uint8_t> window_;
-    std::int64_t windowOffset_ = 0;
+    struct Window {
+        std::int64_t offset = 0;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t lastUse = 0;
+    };
+    std::array<Window, 3> windows_;
+    std::uint64_t uses_ = 0;
 };
 
 }  // namespace velmora

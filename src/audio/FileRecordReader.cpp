@@ -63,7 +63,7 @@ std::string Id3v2Year(Tid3v2tag& tag) {
 }  // namespace
 
 FileRecordReader::FileRecordReader(const FileRecordOptions& options) : options_(options) {
-    mpegAudio_.AutoAnalyse = false;  // it analyses the file this reader opens, which the ID3v2 tag reads again
+    mpegAudio_.AutoAnalyse = false;  // it analyses the file this reader opens for the ID3v2 tag too
 }
 
 std::optional<FileRecordFields> FileRecordReader::Read(const NativePath& path) {
@@ -175,7 +175,9 @@ bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& reco
 bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& record) {
     auto& n = record.numbers;
     auto& t = record.texts;
-    auto file = std::make_unique<AudioFile>(path);
+    // The ID3v2 tag is read first: its far end, where the audio begins, is then still in memory.
+    const auto file = std::make_shared<AudioFile>(path);
+    const bool useId3v2 = (options_.preferTag == 1 || options_.preferTag == 2) && id3v2_.LoadFromFile(file, path, 0) == 0;
     mpegAudio_.SetFileName(path);
     mpegAudio_.Analyse(*file);
     n[kSizeKib] = Kib(mpegAudio_.Length());
@@ -215,16 +217,14 @@ bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& r
             t[kComment] = Clean(tag.Comment());
         }
     }
-    MergeId3v2Tag(std::move(file), path, t);
+    if (useId3v2) MergeId3v2Tag(t);
     if (options_.guessedEncoderAsComment) {
         t[kComment] = mpegAudio_.Encoder() != 0 ? std::string(mpegAudio_.EncoderName()) : std::string();
     }
     return true;
 }
 
-void FileRecordReader::MergeId3v2Tag(std::unique_ptr<AudioFile> file, const NativePath& path, RecordTextFields& texts) {
-    const int prefer = options_.preferTag;
-    if ((prefer != 1 && prefer != 2) || id3v2_.LoadFromFile(std::move(file), path, 0) != 0) return;
+void FileRecordReader::MergeId3v2Tag(RecordTextFields& texts) {
     RecordTextFields candidates;
     candidates[kTitle] = Id3v2Text(id3v2_, "TIT2");
     candidates[kArtist] = Id3v2Text(id3v2_, "TPE1");
@@ -234,7 +234,7 @@ void FileRecordReader::MergeId3v2Tag(std::unique_ptr<AudioFile> file, const Nati
     candidates[kComment] = id3v2_.Id3v2CommentText();
     for (std::size_t field = 0; field < texts.size(); ++field) {
         std::string candidate = CleanTagText(candidates[field], kId3v2TextLength);
-        if (prefer == 1 ? texts[field].empty() : !candidate.empty()) texts[field] = std::move(candidate);
+        if (options_.preferTag == 1 ? texts[field].empty() : !candidate.empty()) texts[field] = std::move(candidate);
     }
 }
 

@@ -47,7 +47,8 @@ private:
     bool ReadWav(const NativePath& path, FileRecordFields& record);
     bool ReadMonkey(const NativePath& path, FileRecordFields& record);
     bool ReadMpegAudio(const NativePath& path, FileRecordFields& record);
-    void MergeId3v2Tag(std::unique_ptr<AudioFile> file, const NativePath& path, RecordTextFields& texts);
+    // Fills the fields from the loaded ID3v2 tag as PreferTag says.
+    void MergeId3v2Tag(RecordTextFields& texts);
 
     FileRecordOptions options_;
     TMPEGAudio mpegAudio_;

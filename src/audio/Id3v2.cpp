@@ -61,10 +61,10 @@ void Tid3v2tag::ResetHeaderFields() {
 }
 
 std::uint16_t Tid3v2tag::LoadFromFile(const NativePath& path, std::int64_t startOffset) {
-    return LoadFromFile(std::make_unique<AudioFile>(path), path, startOffset);
+    return LoadFromFile(std::make_shared<AudioFile>(path), path, startOffset);
 }
 
-std::uint16_t Tid3v2tag::LoadFromFile(std::unique_ptr<AudioFile> file, const NativePath& path,
+std::uint16_t Tid3v2tag::LoadFromFile(const std::shared_ptr<AudioFile>& file, const NativePath& path,
                                       std::int64_t startOffset) {
     frames_.Clear();
     ResetHeaderFields();
@@ -81,7 +81,7 @@ std::uint16_t Tid3v2tag::LoadFromFile(std::unique_ptr<AudioFile> file, const Nat
     lastResult_ = Id3v2Loader(*this, *file).Load();
     for (int position = 1; position <= frames_.Count(); ++position) {
         if (frames_.Frame(position).deferredOffset >= 0) {
-            frames_.KeepSource(std::move(file));
+            frames_.KeepSource(file);
             break;
         }
     }

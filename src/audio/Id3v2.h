@@ -50,8 +50,9 @@ inline constexpr int kRemoveLoadFailed = 254;
 class Tid3v2tag {
 public:
     std::uint16_t LoadFromFile(const NativePath& path, std::int64_t startOffset);
-    // The same from that file opened by the caller; the tag keeps it while its index needs it.
-    std::uint16_t LoadFromFile(std::unique_ptr<AudioFile> file, const NativePath& path, std::int64_t startOffset);
+    // The same from that file opened by the caller, who may read it again; the tag keeps a share
+    // of it while its index needs it.
+    std::uint16_t LoadFromFile(const std::shared_ptr<AudioFile>& file, const NativePath& path, std::int64_t startOffset);
     // Text of the first frame with the identifier, in UTF-8; codes in id3v2::kText*.
     int GetTextFrame(std::string_view id, std::string& text);
     // Text of the first "COMM" frame behind its language and description, at most 255

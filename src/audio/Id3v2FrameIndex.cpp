@@ -61,6 +61,6 @@ void TFrameIndex::Clear() {
     source_.reset();
 }
 
-void TFrameIndex::KeepSource(std::unique_ptr<AudioFile> file) { source_ = std::move(file); }
+void TFrameIndex::KeepSource(std::shared_ptr<AudioFile> file) { source_ = std::move(file); }
 
 }  // namespace velmora

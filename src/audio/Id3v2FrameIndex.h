@@ -72,13 +72,13 @@ public:
     void Clear();
 
     // The file that deferred frames are read from; kept until Clear.
-    void KeepSource(std::unique_ptr<AudioFile> file);
+    void KeepSource(std::shared_ptr<AudioFile> file);
 
 private:
     const Id3v2Frame& At(int position) const;
 
     std::vector<Id3v2Frame> frames_;
-    std::unique_ptr<AudioFile> source_;
+    std::shared_ptr<AudioFile> source_;
 };
 
 }  // namespace velmora
