@@ -1,7 +1,8 @@
 #include "scan/AnalysisPipeline.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace velmora {
 namespace {
@@ -45,7 +46,10 @@ void AnalysisPipeline::AddFile(QByteArray path, std::string name) {
 
 void AnalysisPipeline::CloseFolder() { Push({Kind::CloseFolder, {}, {}, {}}); }
 
-void AnalysisPipeline::Flush() { HandOver(0); }
+void AnalysisPipeline::Flush() {
+    std::unique_lock lock(mutex_);
+    HandOver(lock, 0);
+}
 
 // A file deleted after its folder was listed is not catalogued.
 std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& analyser,
@@ -58,45 +62,56 @@ std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& anal
 
 void AnalysisPipeline::Push(Step step) {
     const bool isJob = step.kind == Kind::File && !step.done;
-    {
-        const std::lock_guard lock(mutex_);
-        steps_.push_back(std::move(step));
-        if (isJob) jobs_.push_back(&steps_.back());
+    std::unique_lock lock(mutex_);
+    steps_.push_back(std::move(step));
+    if (isJob) {
+        jobs_.push_back(&steps_.back());
+        if (idleWorkers_ > 0) jobReady_.notify_one();
     }
-    if (isJob) jobReady_.notify_one();
-    HandOver(limit_);
+    HandOver(lock, limit_);
 }
 
-void AnalysisPipeline::HandOver(std::size_t pending) {
-    std::unique_lock lock(mutex_);
+void AnalysisPipeline::HandOver(std::unique_lock<std::mutex>& lock, std::size_t pending) {
+    std::vector<Step> finished;
     while (!steps_.empty()) {
-        Step& step = steps_.front();
-        if (step.kind == Kind::File && !step.done) {
-            if (steps_.size() <= pending) return;
-            stepDone_.wait(lock, [&] { return step.done; });
+        // The finished steps at the front: no worker touches them any more.
+        while (!steps_.empty() && (steps_.front().kind != Kind::File || steps_.front().done)) {
+            finished.push_back(std::move(steps_.front()));
+            steps_.pop_front();
         }
-        // The front step is finished and no worker touches it any more.
-        lock.unlock();
-        switch (step.kind) {
-            case Kind::OpenFolder:
-                builder_.OpenFolder(step.name);
-                break;
-            case Kind::File:
-                if (step.fields) builder_.AddFile(step.name, *step.fields);
-                break;
-            case Kind::CloseFolder:
-                builder_.CloseFolder();
-                break;
+        if (!finished.empty()) {
+            lock.unlock();
+            for (const Step& step : finished) Apply(step);
+            finished.clear();
+            lock.lock();
+            continue;
         }
-        lock.lock();
-        steps_.pop_front();
+        if (steps_.size() <= pending) return;
+        Step& front = steps_.front();
+        stepDone_.wait(lock, [&] { return front.done; });
+    }
+}
+
+void AnalysisPipeline::Apply(const Step& step) {
+    switch (step.kind) {
+        case Kind::OpenFolder:
+            builder_.OpenFolder(step.name);
+            break;
+        case Kind::File:
+            if (step.fields) builder_.AddFile(step.name, *step.fields);
+            break;
+        case Kind::CloseFolder:
+            builder_.CloseFolder();
+            break;
     }
 }
 
 void AnalysisPipeline::Work(FileAnalyser& analyser) {
     std::unique_lock lock(mutex_);
     for (;;) {
+        ++idleWorkers_;
         jobReady_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+        --idleWorkers_;
         if (closing_) return;
         Step& step = *jobs_.front();
         jobs_.pop_front();
@@ -105,7 +120,8 @@ void AnalysisPipeline::Work(FileAnalyser& analyser) {
         lock.lock();
         step.fields = std::move(fields);
         step.done = true;
-        stepDone_.notify_all();
+        // Only the front step holds the hand-over up.
+        if (&step == &steps_.front()) stepDone_.notify_one();
     }
 }
 

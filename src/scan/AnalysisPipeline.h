@@ -5,17 +5,16 @@
 // is analysed on the calling thread as it comes. Either way the builder receives exactly the same
 // steps in the same order, so the nodes and every number come out the same.
 
-#include "scan/FileAnalyser.h"
-#include "scan/VolumeBuilder.h"
-
 #include <QByteArray>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "scan/FileAnalyser.h"
+#include "scan/VolumeBuilder.h"
 
 namespace velmora {
 
@@ -46,8 +45,9 @@ private:
     static std::optional<FileRecordFields> AnalyseFile(FileAnalyser& analyser, const QByteArray& path);
     void Push(Step step);
     // Hands over the finished steps at the front; waits for files while more than `pending`
-    // steps remain.
-    void HandOver(std::size_t pending);
+    // steps remain. Called with the lock held.
+    void HandOver(std::unique_lock<std::mutex>& lock, std::size_t pending);
+    void Apply(const Step& step);
     void Work(FileAnalyser& analyser);
 
     VolumeBuilder& builder_;
@@ -59,6 +59,7 @@ private:
     std::condition_variable stepDone_;
     std::deque<Step> steps_;
     std::deque<Step*> jobs_;
+    int idleWorkers_ = 0;
     bool closing_ = false;
     std::vector<std::thread> workers_;
 };

@@ -82,7 +82,7 @@ std::int32_t Clamped(std::int64_t value) {
 
 }  // namespace
 
-int DefaultScanWorkers() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 8); }
+int DefaultScanWorkers() { return std::clamp(2 * int(std::thread::hardware_concurrency()), 4, 8); }
 
 ScanOutcome ScanSource(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
                        const FileAnalyserFactory& analysers, ScanProgress& progress, std::stop_token stop) {

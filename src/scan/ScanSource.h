@@ -44,7 +44,8 @@ struct ScanOutcome {
     std::vector<UnreadablePlace> unreadable;
 };
 
-// Analysing threads for a scan: enough to overlap the waits for files on slow or network drives.
+// Analysing threads for a scan: two per processor, at least four, so that the waits for files on
+// discs, cold drives and network shares overlap.
 int DefaultScanWorkers();
 
 ScanOutcome ScanSource(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
