@@ -26,18 +26,30 @@ unsigned char EntryType(mode_t mode) {
     return DT_UNKNOWN;
 }
 
-// What an entry is to the scan. Links are followed only for names with an audio extension, and
-// a link to a folder is never a folder; the file type comes from the directory entry when the
-// file system gives it, else from the entry's status.
-Kind KindOf(int folder, const dirent& entry) {
+// A subfolder on another file system (a mount point) belongs to another volume. Looking at it
+// must not trigger an automount either.
+bool IsOnDevice(int folder, const char* name, dev_t device) {
+    struct stat status {};
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0 &&
+           status.st_dev == device;
+}
+
+// What an entry of the folder on device is to the scan. Links are followed only for names with
+// an audio extension, and a link to a folder is never a folder; the file type comes from the
+// directory entry when the file system gives it, else from the entry's status.
+Kind KindOf(int folder, dev_t device, const dirent& entry) {
     const std::string_view name = entry.d_name;
     unsigned char type = entry.d_type;
     if (type == DT_UNKNOWN) {
         struct stat status {};
-        if (::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return Kind::Skipped;
+        if (::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+            return Kind::Skipped;
+        }
         type = EntryType(status.st_mode);
     }
-    if (type == DT_DIR) return IsHiddenName(name) ? Kind::Skipped : Kind::Folder;
+    if (type == DT_DIR) {
+        return !IsHiddenName(name) && IsOnDevice(folder, entry.d_name, device) ? Kind::Folder : Kind::Skipped;
+    }
     if (AudioFormatOfName(name) == AudioFormat::kNone) return Kind::Skipped;
     if (type == DT_REG) return Kind::File;
     if (type != DT_LNK) return Kind::Skipped;
@@ -84,7 +96,7 @@ int ListFolder(const QByteArray& path, FolderListing& listing) {
         }
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        const Kind kind = KindOf(fd, *entry);
+        const Kind kind = KindOf(fd, status.st_dev, *entry);
         if (kind == Kind::Skipped) continue;
         QByteArray diskName(name.data(), qsizetype(name.size()));
         if (kind == Kind::Unresolved) {

@@ -3,6 +3,8 @@
 // One folder as a scan reads it: its subfolders and its audio files, each in case-insensitive
 // alphabetical order. Hidden folders (dot names) and symbolic links to folders are left out, so
 // a walk never loops through links; hidden files and links to files are listed as files.
+// Subfolders that are mount points of other file systems are left out too: each file system is
+// a volume of its own.
 
 #include <QByteArray>
 

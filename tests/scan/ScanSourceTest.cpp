@@ -5,6 +5,7 @@
 #include "platform/CatalogueNames.h"
 #include "scan/ScanSource.h"
 #include "support/FakeVolumeTable.h"
+#include "support/FileSystemTraps.h"
 #include "support/PermissionBits.h"
 #include "support/ScanFakes.h"
 
@@ -244,11 +245,16 @@ TEST_F(ScanSourceTest, DeepTreesAndLoopsEnd) {
     EXPECT_EQ(outcome.unreadable[0].error, ELOOP);
 }
 
-TEST_F(ScanSourceTest, AFolderMountedInsideItselfIsNotEnteredAgain) {
-    if (::geteuid() != 0) GTEST_SKIP() << "bind mounts need root";
+TEST_F(ScanSourceTest, MountsInsideTheSourceAreNotEntered) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
     WriteFakeAudio(Path("src/a.mp3"), "1");
     test::MakeFolders(Path("src/again"));
     test::MakeFolders(Path("src/more"));
+    test::MakeFolders(Path("src/other"));
+    // "again" and "more" show the source itself; "other" is a file system of its own.
+    const test::TinyFileSystem other(QFile::decodeName(Path("src/other")), 64);
+    if (!other.Ready()) GTEST_SKIP() << other.Why().toStdString();
+    WriteFakeAudio(Path("src/other/b.mp3"), "2");
     if (::mount(Path("src").constData(), Path("src/again").constData(), nullptr, MS_BIND, nullptr) != 0 ||
         ::mount(Path("src").constData(), Path("src/more").constData(), nullptr, MS_BIND, nullptr) != 0) {
         ::umount2(Path("src/again").constData(), MNT_DETACH);
@@ -257,8 +263,9 @@ TEST_F(ScanSourceTest, AFolderMountedInsideItselfIsNotEnteredAgain) {
     const ScanOutcome outcome = Scan(Path("src"));
     ::umount2(Path("src/more").constData(), MNT_DETACH);
     ::umount2(Path("src/again").constData(), MNT_DETACH);
-    // "again" and "more" show the folder itself: neither is entered.
-    EXPECT_EQ(Outline(tree_, 1), Lines({"1 DISC\\src 0 1 0 1 46000 -559038737", "2 a.mp3 0 1 4410 2 1 3 1"}));
+    EXPECT_TRUE(outcome.unreadable.empty());
+    EXPECT_EQ(Outline(tree_, 1),
+              Lines({"1 DISC\\src 0 1 0 1 46000 -559038737", "2 a.mp3 0 1 4410 2 1 3 1"}));
 }
 
 TEST_F(ScanSourceTest, FilesThatVanishOrAreDeletedDuringTheWalkAreLeftOut) {
