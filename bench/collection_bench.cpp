@@ -5,159 +5,19 @@
 // starts with a warm page cache; each figure is the median of several runs, and the baselines
 // are measured in the same run.
 
-#include "core/Collection.h"
-#include "core/RecordCodec.h"
+#include "SyntheticCollection.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <functional>
-#include <random>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 using namespace velmora;
+using namespace velmora::bench;
 
-constexpr int kVolumes = 100;
-constexpr int kArtistsPerVolume = 50;
-constexpr int kAlbumsPerArtist = 10;
-constexpr int kTracksPerAlbum = 20;
 constexpr int kRuns = 5;
-
-const std::array<const char*, 48> kWords = {
-    "Love",   "Night",  "Blue",    "Heart",  "Fire",    "Dream",  "River",   "Summer", "Dance",  "Light",
-    "Shadow", "Golden", "Midnight", "Rain",  "Electric", "Silver", "Morning", "Stone",  "Wild",   "Ocean",
-    "Broken", "Sweet",  "City",    "Angel",  "Thunder", "Home",   "Road",    "Winter", "Echo",   "Velvet",
-    "Crystal", "Lonely", "Paradise", "Storm", "Memory", "Desert", "Radio",   "Garden", "Mirror", "Highway",
-    "Sugar",  "Ghost",  "Northern", "Kings", "Seven",   "Harbor", "Wolves",  "Satellite"};
-
-class Words {
-public:
-    std::string Phrase(int minWords, int maxWords) {
-        std::string phrase;
-        const int count = std::uniform_int_distribution<int>(minWords, maxWords)(random_);
-        for (int i = 0; i < count; ++i) {
-            if (i > 0) phrase += ' ';
-            phrase += kWords[std::uniform_int_distribution<std::size_t>(0, kWords.size() - 1)(random_)];
-        }
-        return phrase;
-    }
-    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-private:
-    std::mt19937 random_{20240601};
-};
-
-struct Totals {
-    std::int64_t size = 0, duration = 0, folders = 0, files = 0;
-    void Add(const Totals& other, bool asFolder) {
-        size += other.size;
-        duration += other.duration;
-        folders += other.folders + (asFolder ? 1 : 0);
-        files += other.files;
-    }
-};
-
-RecordNumberFields FolderNumbers(const Totals& totals) {
-    return {std::int32_t(totals.size), std::int32_t(totals.duration), std::int32_t(totals.folders),
-            std::int32_t(totals.files), 0, 0};
-}
-
-// One artist folder with its albums and tracks, as (level, text) lines in pre-order.
-Totals GenerateArtist(Words& words, int level, std::vector<std::pair<int, std::string>>& lines) {
-    const std::string artist = words.Phrase(1, 3);
-    const std::size_t artistLine = lines.size();
-    lines.emplace_back(level, std::string());
-    Totals artistTotals;
-    for (int a = 0; a < kAlbumsPerArtist; ++a) {
-        const std::string album = words.Phrase(1, 4);
-        const std::string year = std::to_string(words.Between(1965, 2024));
-        const std::size_t albumLine = lines.size();
-        lines.emplace_back(level + 1, std::string());
-        Totals albumTotals;
-        for (int t = 1; t <= kTracksPerAlbum; ++t) {
-            const std::string title = words.Phrase(1, 4);
-            const int duration = words.Between(150, 420);
-            const bool variable = words.Between(0, 3) == 0;
-            const int size = duration * (variable ? words.Between(14, 30) : 16);
-            const std::string track = (t < 10 ? "0" : "") + std::to_string(t);
-            const RecordNumberFields numbers{size, variable ? -duration : duration, 4410, words.Between(1, 2), 1, 3};
-            const RecordTextFields texts{title, artist, album, std::to_string(t), year,
-                                         variable ? "LAME 3.100" : "Ripped by Velmora"};
-            lines.emplace_back(level + 2, BuildFileRecord(track + " - " + artist + " - " + title + ".mp3", numbers, texts));
-            albumTotals.Add({size, duration, 0, 1}, false);
-        }
-        lines[albumLine].second = BuildFolderRecord(year + " - " + album, FolderNumbers(albumTotals));
-        artistTotals.Add(albumTotals, true);
-    }
-    lines[artistLine].second = BuildFolderRecord(artist, FolderNumbers(artistTotals));
-    return artistTotals;
-}
-
-void Generate(const QString& path) {
-    std::printf("generating %s ...\n", qPrintable(path));
-    Collection collection;
-    CollectionTree& tree = collection.Tree();
-    Words words;
-    for (int v = 1; v <= kVolumes; ++v) {
-        std::vector<std::pair<int, std::string>> lines;
-        Totals volume;
-        for (int a = 0; a < kArtistsPerVolume; ++a) volume.Add(GenerateArtist(words, 2, lines), true);
-        RecordNumberFields numbers = FolderNumbers(volume);
-        numbers[4] = 40000 + v;
-        numbers[5] = -1000000 * v;
-        char label[32];
-        std::snprintf(label, sizeof label, "MP3 CD %03d\\Music", v);
-        tree.Append(1, BuildVolumeRecord(label, numbers));
-        for (const auto& [level, text] : lines) tree.Append(level, text);
-    }
-    const CollectionResult saved = collection.Save(path, false);
-    if (!saved.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(saved.MessageLine()));
-        std::exit(1);
-    }
-}
-
-// Reads the whole file so that the next timed run finds it in the page cache.
-void WarmUp(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    static char buffer[1 << 20];
-    while (::read(fd, buffer, sizeof buffer) > 0) {
-    }
-    ::close(fd);
-}
-
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Median seconds of `work`, the file warmed up before each run and `after` run untimed.
-double MedianRun(const QString& warm, const std::function<void()>& work, const std::function<void()>& after = {}) {
-    std::vector<double> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        WarmUp(warm);
-        runs.push_back(Seconds(work));
-        if (after) after();
-    }
-    return Median(runs);
-}
 
 void RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -206,10 +66,10 @@ int main(int argc, char* argv[]) {
                 qPrintable(path), probe.Tree().Count(), files, megabytes, kRuns);
     probe.New();
 
-    const double lines = MedianRun(path, [&] { RunTool("wc", {"-l", path}); });
+    const double lines = MedianRun(kRuns, path, [&] { RunTool("wc", {"-l", path}); });
     std::vector<double> indexRuns;
     const double open = MedianRun(
-        path, [&] { probe.Open(path); },
+        kRuns, path, [&] { probe.Open(path); },
         [&] {
             indexRuns.push_back(Seconds([&] { static_cast<void>(probe.Tree().ChildCount(0)); }));
             probe.New();
@@ -220,10 +80,10 @@ int main(int argc, char* argv[]) {
 
     const QString copied = folder + "/million-copied.col";
     const QString saved = folder + "/million-saved.col";
-    const double copy = MedianRun(path, [&] { RunTool("cp", {path, copied}); }, [&] { QFile::remove(copied); });
+    const double copy = MedianRun(kRuns, path, [&] { RunTool("cp", {path, copied}); }, [&] { QFile::remove(copied); });
     Collection collection;
     collection.Open(path);
-    const double save = MedianRun(path, [&] { collection.Save(saved, false); }, [&] { QFile::remove(saved); });
+    const double save = MedianRun(kRuns, path, [&] { collection.Save(saved, false); }, [&] { QFile::remove(saved); });
     std::printf("save  %.3f s   cp    %.3f s   ratio %.1f   (target: at most 10x; save flushes to disk, cp does not)\n",
                 save, copy, save / copy);
     collection.New();

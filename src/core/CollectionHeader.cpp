@@ -10,7 +10,7 @@
 namespace velmora {
 namespace {
 
-using Totals = std::array<std::int64_t, 4>;
+using Totals = HeaderTotals;
 
 std::string HeaderOf(const Totals& totals, int today) {
     RecordNumberFields numbers{};
@@ -50,6 +50,13 @@ std::string MergedHeader(std::string_view header, std::string_view added, int to
     const RecordNumberFields second = NumbersOf(added);
     Totals totals;
     for (std::size_t i = 0; i < totals.size(); ++i) totals[i] = std::int64_t(first[i]) + second[i];
+    return HeaderOf(totals, today);
+}
+
+std::string ChangedHeader(std::string_view header, const HeaderTotals& change, int today) {
+    const RecordNumberFields numbers = NumbersOf(header);
+    Totals totals;
+    for (std::size_t i = 0; i < totals.size(); ++i) totals[i] = std::max<std::int64_t>(numbers[i] + change[i], 0);
     return HeaderOf(totals, today);
 }
 

@@ -5,6 +5,8 @@
 
 #include "core/CollectionTree.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,10 @@ std::string NewHeader(int today);
 std::string SummedHeader(const CollectionTree& tree, int today);
 // N1..N4 of both headers added, N5 today.
 std::string MergedHeader(std::string_view header, std::string_view added, int today);
+
+// Changes of N1..N4.
+using HeaderTotals = std::array<std::int64_t, 4>;
+// The header with `change` added to N1..N4, a total below 0 written as 0, N5 today.
+std::string ChangedHeader(std::string_view header, const HeaderTotals& change, int today);
 
 }  // namespace velmora

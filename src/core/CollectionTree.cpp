@@ -185,22 +185,53 @@ void CollectionTree::DeleteSubtree(Position position) {
     CompactWhenWasteful();
 }
 
-void CollectionTree::MoveChildren(Position from, Position to) {
-    const Position first = from + 1;
-    const Position last = SubtreeEnd(from);
-    assert(to < from || to >= last);
-    if (first == last) return;
-    const Position at = SubtreeEnd(to);
-    const int levelShift = Level(to) - Level(from);
-    for (Position p = first; p < last; ++p) entries_[p].level += levelShift;
-    const auto begin = entries_.begin();
-    if (at >= last) {
-        std::rotate(begin + first, begin + last, begin + at);
-    } else {
-        std::rotate(begin + at, begin + first, begin + last);
+void CollectionTree::DeleteSubtrees(std::vector<Position> positions) {
+    if (positions.empty()) return;
+    std::sort(positions.begin(), positions.end());
+    auto kept = entries_.begin() + positions.front();
+    Position copied = positions.front();
+    for (const Position position : positions) {
+        assert(position >= copied);
+        kept = std::copy(entries_.begin() + copied, entries_.begin() + position, kept);
+        copied = SubtreeEnd(position);
+        ReleaseTexts(position, copied);
     }
+    kept = std::copy(entries_.begin() + copied, entries_.end(), kept);
+    entries_.erase(kept, entries_.end());
+    ShapeChanged();
+    CompactWhenWasteful();
+}
+
+void CollectionTree::MoveChildren(std::vector<Position> from, Position to) {
+    std::sort(from.begin(), from.end());
+    const Position at = SubtreeEnd(to);
+    std::vector<Entry, LargeAllocator<Entry>> moved;
+    std::vector<Entry, LargeAllocator<Entry>> kept;
+    kept.reserve(entries_.size());
+    Position copied = 0;
+    for (const Position parent : from) {
+        assert(parent >= copied && (to < parent || to >= SubtreeEnd(parent)));
+        const Position end = SubtreeEnd(parent);
+        const int levelShift = Level(to) - Level(parent);
+        kept.insert(kept.end(), entries_.begin() + copied, entries_.begin() + parent + 1);
+        for (Position p = parent + 1; p < end; ++p) {
+            moved.push_back(entries_[p]);
+            moved.back().level += levelShift;
+        }
+        copied = end;
+    }
+    kept.insert(kept.end(), entries_.begin() + copied, entries_.end());
+    // `at` counted the moved nodes that lay before it.
+    Position keptAt = at;
+    for (const Position parent : from) {
+        if (parent < at) keptAt -= SubtreeEnd(parent) - parent - 1;
+    }
+    kept.insert(kept.begin() + keptAt, moved.begin(), moved.end());
+    entries_ = std::move(kept);
     ShapeChanged();
 }
+
+void CollectionTree::MoveChildren(Position from, Position to) { MoveChildren(std::vector<Position>{from}, to); }
 
 void CollectionTree::SortChildren(Position parent, const Less& less) { SortSubtree(parent, less, false); }
 

@@ -78,9 +78,15 @@ public:
     void AppendChildren(Position parent, CollectionTree&& source);
 
     void DeleteSubtree(Position position);
+    // Deletes every listed node with its subtree in one pass over the tree, O(size of the tree).
+    // No listed node may lie in the subtree of another.
+    void DeleteSubtrees(std::vector<Position> positions);
     // Moves the children of `from`, in order, to the end of the children of `to`, which must not
     // lie in the subtree of `from`.
     void MoveChildren(Position from, Position to);
+    // The same for every listed node, in tree order, in one pass over the tree, O(size of the
+    // tree). No listed node may lie in the subtree of another, nor `to` in the subtree of one.
+    void MoveChildren(std::vector<Position> from, Position to);
 
     // Orders the children of parent by `less` (a stable sort); the positions handed to `less`
     // are those before the sort. SortDescendants does the same for every node of the subtree.

@@ -16,12 +16,12 @@ std::int32_t Crc32(const QString& text) {
     return std::int32_t(std::uint32_t(crc));
 }
 
+}  // namespace
+
 bool IsNetworkShare(const QString& source) {
     static const QRegularExpression share(QStringLiteral("^(//[^/]+/|[^/:]+:/)"));
     return share.match(source).hasMatch();
 }
-
-}  // namespace
 
 std::int32_t SerialFromUuid(const QString& uuid) {
     static const QRegularExpression fatSerial(QStringLiteral("^[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}$"));

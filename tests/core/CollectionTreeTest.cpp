@@ -121,6 +121,23 @@ TEST(CollectionTreeTest, MovesChildrenInEitherDirection) {
     EXPECT_EQ(Lines(empty), (std::vector<std::string>{"H", ".A", ".B", "..b"}));
 }
 
+TEST(CollectionTreeTest, MovesAndDeletesSeveralSubtreesInOnePass) {
+    CollectionTree tree = Outline({"H", ".A", "..a1", "...x", ".B", "..b1", ".C", "..c1", ".D", "..d1"});
+    tree.MoveChildren({6, 1}, 4);  // C and A into B, in tree order, from both sides of B
+    EXPECT_EQ(Lines(tree), (std::vector<std::string>{"H", ".A", ".B", "..b1", "..a1", "...x", "..c1", ".C",
+                                                     ".D", "..d1"}));
+    tree.MoveChildren({1, 7}, 8);  // nothing to move
+    tree.MoveChildren({8}, 2);     // into a node that ends the tree's middle
+    EXPECT_EQ(Lines(tree), (std::vector<std::string>{"H", ".A", ".B", "..b1", "..a1", "...x", "..c1", "..d1",
+                                                     ".C", ".D"}));
+
+    tree.DeleteSubtrees({9, 1, 4});
+    EXPECT_EQ(Lines(tree), (std::vector<std::string>{"H", ".B", "..b1", "..c1", "..d1", ".C"}));
+    tree.DeleteSubtrees({});
+    tree.DeleteSubtrees({0});
+    EXPECT_TRUE(tree.IsEmpty());
+}
+
 TEST(CollectionTreeTest, SortsChildrenWithTheCallersOrder) {
     // Nodes with children first, then by name: the collection's sort.
     CollectionTree tree = Outline({"H", ".b", "..z", "...2", "...1", "..a", ".A", "..y", "..x"});

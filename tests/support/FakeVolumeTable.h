@@ -15,6 +15,12 @@ public:
         return *this;
     }
 
+    // Unmounts every mount on the mount point.
+    FakeVolumeTable& Remove(const QString& mountPoint) {
+        std::erase_if(entries_, [&](const Entry& entry) { return entry.mount.mountPoint == mountPoint; });
+        return *this;
+    }
+
     std::vector<Mount> Mounts() const override {
         std::vector<Mount> mounts;
         for (const Entry& entry : entries_) mounts.push_back(entry.mount);

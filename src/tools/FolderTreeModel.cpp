@@ -1,0 +1,511 @@
+#include "tools/FolderTreeModel.h"
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/VolumeIdentity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+QString AsciiCased(const QString& text, bool upper) {
+    QString cased = text;
+    for (QChar& c : cased) {
+        if (upper && c >= u'a' && c <= u'z') c = QChar(c.unicode() - 'a' + 'A');
+        if (!upper && c >= u'A' && c <= u'Z') c = QChar(c.unicode() - 'A' + 'a');
+    }
+    return cased;
+}
+
+bool IsSpecial(FolderNodeKind kind) {
+    return kind == FolderNodeKind::Network || kind == FolderNodeKind::RecycleBin || kind == FolderNodeKind::Computer;
+}
+
+// Whether a directory entry is a folder; links to folders count, as the file manager shows them.
+bool IsFolderEntry(int folder, const dirent* entry) {
+    if (entry->d_type == DT_DIR) return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) return false;
+    struct stat status;
+    return ::fstatat(folder, entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Nodes whose children are folders on disk, listed in the sort order and watched.
+bool Sorted(FolderNodeKind kind) { return kind == FolderNodeKind::Folder || kind == FolderNodeKind::Desktop; }
+
+bool IsDotOrDotDot(const char* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
+
+// Calls found(name) for each subfolder, hidden ones included, until it returns false. False when
+// the folder cannot be read.
+template <typename Found>
+bool ForEachSubfolder(const QString& path, Found found) {
+    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder) return false;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (IsDotOrDotDot(entry->d_name) || !IsFolderEntry(::dirfd(folder), entry)) continue;
+        if (!found(QFile::decodeName(entry->d_name))) break;
+    }
+    ::closedir(folder);
+    return true;
+}
+
+bool HasSubfolders(const QString& path) {
+    bool any = false;
+    ForEachSubfolder(path, [&](const QString&) { return !(any = true); });
+    return any;
+}
+
+QString ChildPath(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+bool IsBelow(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+}  // namespace
+
+QString DisplayedCaption(const QString& name, DisplayMode mode) {
+    switch (mode) {
+        case DisplayMode::dmUppercase: return AsciiCased(name, true);
+        case DisplayMode::dmLowercase: return AsciiCased(name, false);
+        case DisplayMode::dmAsis: break;
+    }
+    return name;
+}
+
+bool FolderNodeBefore(FolderNodeKind a, const QString& captionA, FolderNodeKind b, const QString& captionB) {
+    if (IsSpecial(a) != IsSpecial(b)) return IsSpecial(a);
+    return AsciiCased(captionA, false) < AsciiCased(captionB, false);
+}
+
+QString DriveCaption(const QString& label, const QString& mountPoint) { return label + " (" + mountPoint + u')'; }
+
+FolderPlaces SystemFolderPlaces() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return {QFileInfo(desktop).isDir() ? desktop : HomeFolder(), QStringLiteral("/proc/self/mountinfo")};
+}
+
+struct FolderTreeModel::Node {
+    FolderNodeKind kind;
+    QString path;
+    QString name;
+    Node* parent;
+    int row = 0;
+    std::vector<std::unique_ptr<Node>> children;
+    bool listed = false;
+    mutable std::optional<bool> hasSubfolders;
+};
+
+FolderTreeModel::FolderTreeModel(const VolumeTable& volumes, FolderPlaces places, QObject* parent)
+    : QAbstractItemModel(parent), volumes_(volumes), places_(std::move(places)) {}
+
+FolderTreeModel::~FolderTreeModel() { SetActive(false); }
+
+bool FolderTreeModel::SetActive(bool active) {
+    if (active == IsActive()) return true;
+    if (!active) {
+        mountNotifier_.reset();
+        if (mountTable_ >= 0) ::close(mountTable_);
+        mountTable_ = -1;
+        watcher_.reset();
+        beginResetModel();
+        root_.reset();
+        endResetModel();
+        return true;
+    }
+    // The kernel flags the mount table as an exceptional condition whenever a mount comes or goes.
+    mountTable_ = ::open(QFile::encodeName(places_.mountTable).constData(), O_RDONLY | O_CLOEXEC);
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    if (mountTable_ < 0 || !watcher_->addPath(places_.desktop)) {
+        if (mountTable_ >= 0) ::close(mountTable_);
+        mountTable_ = -1;
+        watcher_.reset();
+        return false;
+    }
+    mountNotifier_ = std::make_unique<QSocketNotifier>(mountTable_, QSocketNotifier::Exception);
+    connect(mountNotifier_.get(), &QSocketNotifier::activated, this, &FolderTreeModel::MountsChanged);
+    connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, &FolderTreeModel::FolderChanged);
+    Build();
+    return true;
+}
+
+void FolderTreeModel::Build() {
+    beginResetModel();
+    root_ = MakeNode(nullptr, FolderNodeKind::Desktop, places_.desktop, QFileInfo(places_.desktop).fileName());
+    root_->children.push_back(MakeNode(root_.get(), FolderNodeKind::Computer, QString(), QStringLiteral("Computer")));
+    endResetModel();
+    List(root_.get());
+    List(ChildWithKind(root_.get(), FolderNodeKind::Computer));
+    ApplyOptions();
+}
+
+std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::MakeNode(Node* parent, FolderNodeKind kind,
+                                                                 const QString& path, const QString& name) const {
+    auto node = std::make_unique<Node>();
+    node->kind = kind;
+    node->path = path;
+    node->name = name;
+    node->parent = parent;
+    return node;
+}
+
+void FolderTreeModel::SetOptions(FolderOptions options) {
+    options_ = options;
+    if (IsActive()) ApplyOptions();
+}
+
+void FolderTreeModel::ApplyOptions() {
+    const auto apply = [&](FolderNodeKind kind, bool wanted, const QString& path, const QString& name) {
+        Node* existing = ChildWithKind(root_.get(), kind);
+        if (existing && !wanted) {
+            beginRemoveRows({}, existing->row, existing->row);
+            root_->children.erase(root_->children.begin() + existing->row);
+            for (std::size_t row = 0; row < root_->children.size(); ++row) root_->children[row]->row = int(row);
+            endRemoveRows();
+        } else if (!existing && wanted) {
+            Insert(root_.get(), MakeNode(root_.get(), kind, path, name), int(root_->children.size()));
+        }
+    };
+    apply(FolderNodeKind::RecycleBin, options_.testFlag(foRecycleBin), QString(), QStringLiteral("Trash"));
+    apply(FolderNodeKind::Network, options_.testFlag(foNetworkNeighborhood), QString(), QStringLiteral("Network"));
+}
+
+void FolderTreeModel::SetDisplayMode(DisplayMode mode) {
+    if (mode == mode_) return;
+    mode_ = mode;
+    if (!IsActive()) return;
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
+FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<Node*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex FolderTreeModel::IndexOf(const Node* node) const {
+    return node ? createIndex(node->row, 0, const_cast<Node*>(node)) : QModelIndex();
+}
+
+FolderNodeKind FolderTreeModel::Kind(const QModelIndex& index) const {
+    const Node* node = NodeOf(index);
+    return node ? node->kind : FolderNodeKind::Folder;
+}
+
+QString FolderTreeModel::NodePath(const QModelIndex& index) const {
+    const Node* node = NodeOf(index);
+    if (!node || IsSpecial(node->kind)) return {};
+    return node->path;
+}
+
+int FolderTreeModel::Level(const QModelIndex& index) const {
+    int level = -1;
+    for (const Node* node = NodeOf(index); node; node = node->parent) ++level;
+    return level;
+}
+
+bool FolderTreeModel::IsListed(const QModelIndex& index) const {
+    const Node* node = NodeOf(index);
+    return node && node->listed;
+}
+
+FolderTreeModel::Node* FolderTreeModel::ChildWithKind(Node* parent, FolderNodeKind kind) const {
+    for (const auto& child : parent->children) {
+        if (child->kind == kind) return child.get();
+    }
+    return nullptr;
+}
+
+std::vector<std::unique_ptr<FolderTreeModel::Node>> FolderTreeModel::ListedChildren(Node* node, bool& ok) const {
+    std::vector<std::unique_ptr<Node>> children;
+    ok = true;
+    switch (node->kind) {
+        case FolderNodeKind::Computer:
+            for (const Mount& drive : DriveList(volumes_)) {
+                children.push_back(MakeNode(node, FolderNodeKind::Folder, drive.mountPoint,
+                                            DriveCaption(VolumeLabel(volumes_, drive), drive.mountPoint)));
+            }
+            break;
+        case FolderNodeKind::Network:
+            for (const Mount& drive : DriveList(volumes_)) {
+                if (!IsNetworkShare(drive.source)) continue;
+                children.push_back(MakeNode(node, FolderNodeKind::Folder, drive.mountPoint, drive.source));
+            }
+            break;
+        case FolderNodeKind::RecycleBin:
+            break;
+        case FolderNodeKind::Desktop:
+        case FolderNodeKind::Folder:
+            ok = ForEachSubfolder(node->path, [&](const QString& name) {
+                children.push_back(MakeNode(node, FolderNodeKind::Folder, ChildPath(node->path, name), name));
+                return true;
+            });
+            std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+                return FolderNodeBefore(a->kind, a->name, b->kind, b->name);
+            });
+            break;
+    }
+    return children;
+}
+
+int FolderTreeModel::SortedRow(const Node* parent, const Node* child) const {
+    const auto at = std::upper_bound(parent->children.begin(), parent->children.end(), child,
+                                     [](const Node* a, const std::unique_ptr<Node>& b) {
+                                         return FolderNodeBefore(a->kind, a->name, b->kind, b->name);
+                                     });
+    return int(at - parent->children.begin());
+}
+
+void FolderTreeModel::List(Node* node) {
+    bool ok = false;
+    std::vector<std::unique_ptr<Node>> children = ListedChildren(node, ok);
+    if (!ok) return;  // not listed: the node keeps its expand button and tries again
+    node->listed = true;
+    if (Sorted(node->kind)) watcher_->addPath(node->path);
+    if (node->children.empty()) {
+        if (children.empty()) return;
+        beginInsertRows(IndexOf(node), 0, int(children.size()) - 1);
+        node->children = std::move(children);
+        for (std::size_t row = 0; row < node->children.size(); ++row) node->children[row]->row = int(row);
+        endInsertRows();
+        return;
+    }
+    for (auto& child : children) {
+        const int row = SortedRow(node, child.get());
+        Insert(node, std::move(child), row);
+    }
+}
+
+void FolderTreeModel::Insert(Node* parent, std::unique_ptr<Node> child, int row) {
+    beginInsertRows(IndexOf(parent), row, row);
+    parent->children.insert(parent->children.begin() + row, std::move(child));
+    for (std::size_t r = std::size_t(row); r < parent->children.size(); ++r) parent->children[r]->row = int(r);
+    endInsertRows();
+}
+
+void FolderTreeModel::RemoveChildren(Node* node, bool keepSpecial) {
+    auto& children = node->children;
+    for (int row = int(children.size()) - 1; row >= 0; --row) {
+        if (keepSpecial && (children[row]->kind == FolderNodeKind::Computer ||
+                            children[row]->kind == FolderNodeKind::Network)) {
+            continue;
+        }
+        beginRemoveRows(IndexOf(node), row, row);
+        children.erase(children.begin() + row);
+        endRemoveRows();
+    }
+    for (std::size_t row = 0; row < children.size(); ++row) children[row]->row = int(row);
+}
+
+void FolderTreeModel::Unlist(Node* node) {
+    emit collapse(IndexOf(node));
+    RemoveChildren(node, true);
+    node->listed = false;
+    node->hasSubfolders.reset();
+}
+
+void FolderTreeModel::RefreshDrive(const QString& mountPoint, bool force) {
+    Node* computer = root_ ? ChildWithKind(root_.get(), FolderNodeKind::Computer) : nullptr;
+    if (!computer) return;
+    for (const auto& drive : computer->children) {
+        if (drive->path != mountPoint) continue;
+        for (const Mount& mount : DriveList(volumes_)) {
+            if (mount.mountPoint != mountPoint) continue;
+            const QString caption = DriveCaption(VolumeLabel(volumes_, mount), mountPoint);
+            if (caption == drive->name && !force) return;
+            Unlist(drive.get());
+            drive->name = caption;
+            const QModelIndex index = IndexOf(drive.get());
+            emit dataChanged(index, index);
+        }
+        return;
+    }
+}
+
+void FolderTreeModel::RefreshStale(const QModelIndex& index) {
+    Node* node = NodeOf(index);
+    if (!node) return;
+    if (node->kind != FolderNodeKind::Folder || Level(index) <= 2) {
+        Unlist(node);
+        return;
+    }
+    if (QFileInfo(node->path).isDir()) return;
+    const Node* drive = node;
+    while (drive->parent && Level(IndexOf(drive)) > 2) drive = drive->parent;
+    if (Level(IndexOf(drive)) == 2 && drive->parent->kind == FolderNodeKind::Computer) {
+        RefreshDrive(drive->path, true);
+        return;
+    }
+    // A folder below the desktop: the drive that holds its path.
+    const Node* computer = ChildWithKind(root_.get(), FolderNodeKind::Computer);
+    QString mountPoint;
+    for (const auto& candidate : computer->children) {
+        if (IsBelow(node->path, candidate->path) && candidate->path.size() > mountPoint.size()) mountPoint = candidate->path;
+    }
+    if (!mountPoint.isEmpty()) RefreshDrive(mountPoint, true);
+}
+
+QModelIndex FolderTreeModel::FindPath(const QString& path, bool existingOnly) {
+    if (!root_ || path.isEmpty()) return {};
+    QString target = QDir::cleanPath(path);
+    Node* node = nullptr;
+    if (IsBelow(target, root_->path)) {
+        node = root_.get();
+    } else {
+        Node* computer = ChildWithKind(root_.get(), FolderNodeKind::Computer);
+        if (!computer) return {};
+        if (!computer->listed) List(computer);
+        for (const auto& drive : computer->children) {
+            if (IsBelow(target, drive->path) && (!node || drive->path.size() > node->path.size())) node = drive.get();
+        }
+        if (!node) return {};
+    }
+    const QString below = target.mid(node->path.size());
+    for (const QString& component : below.split(u'/', Qt::SkipEmptyParts)) {
+        if (!node->listed && !existingOnly) List(node);
+        const QString running = ChildPath(node->path, component);
+        const auto child = std::find_if(node->children.begin(), node->children.end(),
+                                        [&](const auto& c) { return c->kind == FolderNodeKind::Folder && c->path == running; });
+        if (child == node->children.end()) return existingOnly ? QModelIndex() : IndexOf(node);
+        node = child->get();
+    }
+    return IndexOf(node);
+}
+
+void FolderTreeModel::FolderChanged(const QString& path) {
+    // Every listed node of that folder (the desktop's folders are also reached through a drive).
+    std::vector<Node*> pending{root_.get()};
+    std::vector<Node*> changed;
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        if (!node->listed) continue;
+        if (Sorted(node->kind) && node->path == path) changed.push_back(node);
+        for (const auto& child : node->children) pending.push_back(child.get());
+    }
+    for (Node* node : changed) {
+        bool ok = false;
+        std::vector<std::unique_ptr<Node>> now = ListedChildren(node, ok);
+        if (!ok) continue;  // the folder itself is gone: its parent's change removes it
+        for (int row = int(node->children.size()) - 1; row >= 0; --row) {
+            const Node* child = node->children[row].get();
+            if (child->kind != FolderNodeKind::Folder) continue;
+            const bool stays = std::any_of(now.begin(), now.end(), [&](const auto& c) { return c->path == child->path; });
+            if (stays) continue;
+            beginRemoveRows(IndexOf(node), row, row);
+            node->children.erase(node->children.begin() + row);
+            for (std::size_t r = std::size_t(row); r < node->children.size(); ++r) node->children[r]->row = int(r);
+            endRemoveRows();
+        }
+        for (auto& child : now) {
+            const bool known = std::any_of(node->children.begin(), node->children.end(),
+                                           [&](const auto& c) { return c->path == child->path; });
+            if (!known) {
+                const int row = SortedRow(node, child.get());
+                Insert(node, std::move(child), row);
+            }
+        }
+    }
+}
+
+void FolderTreeModel::MountsChanged() {
+    for (FolderNodeKind kind : {FolderNodeKind::Computer, FolderNodeKind::Network}) {
+        Node* node = ChildWithKind(root_.get(), kind);
+        if (node && node->listed) UpdateDrives(node);
+    }
+}
+
+// Drives that went are removed, new ones inserted in drive order, and a drive whose caption
+// changed (another medium) is renamed, emptied and collapsed.
+void FolderTreeModel::UpdateDrives(Node* parent) {
+    bool ok = false;
+    std::vector<std::unique_ptr<Node>> now = ListedChildren(parent, ok);
+    for (int row = int(parent->children.size()) - 1; row >= 0; --row) {
+        Node* drive = parent->children[row].get();
+        const auto current = std::find_if(now.begin(), now.end(), [&](const auto& c) { return c->path == drive->path; });
+        if (current != now.end()) {
+            if ((*current)->name != drive->name) {
+                Unlist(drive);
+                drive->name = (*current)->name;
+                const QModelIndex index = IndexOf(drive);
+                emit dataChanged(index, index);
+            }
+            continue;
+        }
+        beginRemoveRows(IndexOf(parent), row, row);
+        parent->children.erase(parent->children.begin() + row);
+        for (std::size_t r = std::size_t(row); r < parent->children.size(); ++r) parent->children[r]->row = int(r);
+        endRemoveRows();
+    }
+    int row = 0;
+    for (auto& drive : now) {
+        if (row < int(parent->children.size()) && parent->children[std::size_t(row)]->path == drive->path) {
+            ++row;
+            continue;
+        }
+        Insert(parent, std::move(drive), row++);
+    }
+}
+
+QModelIndex FolderTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (!root_ || column != 0 || row < 0) return {};
+    if (!parent.isValid()) return row == 0 ? IndexOf(root_.get()) : QModelIndex();
+    const Node* node = NodeOf(parent);
+    return row < int(node->children.size()) ? IndexOf(node->children[std::size_t(row)].get()) : QModelIndex();
+}
+
+QModelIndex FolderTreeModel::parent(const QModelIndex& child) const {
+    const Node* node = NodeOf(child);
+    return node ? IndexOf(node->parent) : QModelIndex();
+}
+
+int FolderTreeModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return root_ ? 1 : 0;
+    return int(NodeOf(parent)->children.size());
+}
+
+int FolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
+    if (!parent.isValid()) return root_ != nullptr;
+    const Node* node = NodeOf(parent);
+    if (node->listed) return !node->children.empty();
+    switch (node->kind) {
+        case FolderNodeKind::Computer:
+        case FolderNodeKind::Network: return true;
+        case FolderNodeKind::RecycleBin: return false;
+        case FolderNodeKind::Desktop:
+        case FolderNodeKind::Folder: break;
+    }
+    if (!node->hasSubfolders) node->hasSubfolders = HasSubfolders(node->path) || !QFileInfo(node->path).isReadable();
+    return *node->hasSubfolders;
+}
+
+bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
+    const Node* node = NodeOf(parent);
+    return node && !node->listed;
+}
+
+void FolderTreeModel::fetchMore(const QModelIndex& parent) {
+    if (Node* node = NodeOf(parent); node && !node->listed) List(node);
+}
+
+QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
+    const Node* node = NodeOf(index);
+    if (!node) return {};
+    if (role == Qt::DisplayRole) return DisplayedCaption(node->name, mode_);
+    if (role == Qt::ToolTipRole && !IsSpecial(node->kind)) return node->path;
+    return {};
+}
+
+}  // namespace velmora

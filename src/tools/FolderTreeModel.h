@@ -1,0 +1,131 @@
+#pragma once
+
+// The desktop's folder namespace as a tree model: the desktop folder at the top, below it the
+// computer with one node per drive ("label (mount point)") and the desktop's own folders, and
+// optionally the network (the mounted network shares) and the trash. Folders are listed when a
+// node is first expanded, hidden ones included. While active, the model follows the disk: listed
+// folders are watched, and the mount table is watched for media mounted and unmounted.
+
+#include "platform/Volumes.h"
+
+#include <QAbstractItemModel>
+#include <QFileSystemWatcher>
+#include <QFlags>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace velmora {
+
+enum class FolderNodeKind { Folder = 0, Network = 1, RecycleBin = 2, Computer = 3, Desktop = 4 };
+
+enum class DisplayMode { dmAsis, dmUppercase, dmLowercase };
+
+enum FolderOption { foNetworkNeighborhood = 0x1, foRecycleBin = 0x2, foVirtualFirst = 0x4 };
+Q_DECLARE_FLAGS(FolderOptions, FolderOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FolderOptions)
+
+// The caption of a name: as it is, or with the letters A to Z in upper or lower case.
+QString DisplayedCaption(const QString& name, DisplayMode mode);
+// The sort rule of listed folders: the special nodes (network, trash, computer) first, the
+// others by caption, letters A to Z compared without case.
+bool FolderNodeBefore(FolderNodeKind a, const QString& captionA, FolderNodeKind b, const QString& captionB);
+// The caption of a drive node.
+QString DriveCaption(const QString& label, const QString& mountPoint);
+
+// Where the namespace's special folders are.
+struct FolderPlaces {
+    QString desktop;     // the desktop folder, else the home folder
+    QString mountTable;  // watched for mounts: /proc/self/mountinfo
+};
+FolderPlaces SystemFolderPlaces();
+
+// The error of an activation whose change notification could not be registered.
+inline constexpr char kNotificationError[] = "Could not register change notification";
+
+class FolderTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    FolderTreeModel(const VolumeTable& volumes, FolderPlaces places, QObject* parent = nullptr);
+    ~FolderTreeModel() override;
+
+    bool IsActive() const { return root_ != nullptr; }
+    // Activating builds the tree and registers change notification; false, with the model left
+    // inactive, when that cannot be registered. Deactivating stops the notification and removes
+    // every node.
+    bool SetActive(bool active);
+    FolderOptions Options() const { return options_; }
+    void SetOptions(FolderOptions options);
+    DisplayMode Mode() const { return mode_; }
+    void SetDisplayMode(DisplayMode mode);
+
+    FolderNodeKind Kind(const QModelIndex& index) const;
+    // The folder of a node: empty for the computer, the network and the trash.
+    QString NodePath(const QModelIndex& index) const;
+    // Depth in the tree: the desktop 0, the computer 1, the drives 2.
+    int Level(const QModelIndex& index) const;
+    bool IsListed(const QModelIndex& index) const;
+
+    // The node of a folder: the desktop's when the path lies below the desktop folder, else the
+    // drive's of the longest mount point, then one component at a time, listing folders on the
+    // way. A component not found ends the search: with existingOnly the result is invalid, else
+    // it is the deepest node found. Folders not yet listed are listed unless existingOnly is set.
+    QModelIndex FindPath(const QString& path, bool existingOnly);
+    // A drive's node after a medium change: renamed, emptied and collapsed when its caption
+    // changed or `force` is set.
+    void RefreshDrive(const QString& mountPoint, bool force);
+    // The refresh a double-click asks for: a drive or special node is listed afresh on its next
+    // expansion; a folder that is gone refreshes its drive.
+    void RefreshStale(const QModelIndex& index);
+
+    // The paths watched for changes (listed folders).
+    QStringList WatchedFolders() const { return watcher_ ? watcher_->directories() : QStringList(); }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+signals:
+    // A node that views should show collapsed: its contents were dropped.
+    void collapse(const QModelIndex& index);
+
+private:
+    struct Node;
+
+    Node* NodeOf(const QModelIndex& index) const;
+    QModelIndex IndexOf(const Node* node) const;
+    std::unique_ptr<Node> MakeNode(Node* parent, FolderNodeKind kind, const QString& path, const QString& name) const;
+    void Build();
+    void ApplyOptions();
+    void List(Node* node);
+    std::vector<std::unique_ptr<Node>> ListedChildren(Node* node, bool& ok) const;
+    void Insert(Node* parent, std::unique_ptr<Node> child, int row);
+    void RemoveChildren(Node* node, bool keepSpecial);
+    void Unlist(Node* node);
+    void Unwatch(Node* node);
+    int SortedRow(const Node* parent, const Node* child) const;
+    void FolderChanged(const QString& path);
+    void MountsChanged();
+    void UpdateDrives(Node* computer);
+    Node* ChildWithKind(Node* parent, FolderNodeKind kind) const;
+
+    const VolumeTable& volumes_;
+    const FolderPlaces places_;
+    FolderOptions options_;
+    DisplayMode mode_ = DisplayMode::dmAsis;
+    std::unique_ptr<Node> root_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::unique_ptr<QSocketNotifier> mountNotifier_;
+    int mountTable_ = -1;
+};
+
+}  // namespace velmora

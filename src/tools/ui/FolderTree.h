@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tools/FolderTreeModel.h"
+
+#include <QTreeView>
+
+namespace velmora {
+
+// A tree of the desktop's folder namespace for picking a folder (see FolderTreeModel): read-only,
+// with the desktop's icons, lazily listed, kept current while active. A double-click lists the
+// selected node afresh before it acts.
+class FolderTree : public QTreeView {
+    Q_OBJECT
+public:
+    explicit FolderTree(const VolumeTable& volumes, FolderPlaces places = SystemFolderPlaces(),
+                        QWidget* parent = nullptr);
+
+    FolderTreeModel& Folders() const { return *model_; }
+    bool Active() const { return model_->IsActive(); }
+    // Builds the tree, the desktop and the computer expanded; false when change notification
+    // could not be registered (kNotificationError).
+    bool SetActive(bool active);
+
+    // The folder of the selected node; empty without one or for a node that is no folder.
+    QString SelectedPath() const;
+    // Selects the node of a folder, expanding the way to it: the deepest node found on the way.
+    // Invalid when the path is empty or nothing matches, and when the folder selected is gone
+    // (the node is then refreshed).
+    QModelIndex SelectPath(const QString& path);
+    QString NodePath(const QModelIndex& index) const { return model_->NodePath(index); }
+
+signals:
+    void SelectionChanged();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void RefreshSelected();
+
+    FolderTreeModel* model_;
+};
+using TFolderTree = FolderTree;
+
+}  // namespace velmora
