@@ -9,6 +9,7 @@
 #include "app/MainActions.h"
 #include "app/MessageWindow.h"
 #include "app/OptionsDialog.h"
+#include "app/VolumeScanCommands.h"
 #include "app/WindowSettings.h"
 #include "core/Collection.h"
 #include "core/LanguagePacks.h"
@@ -16,6 +17,7 @@
 #include "core/ProgramLinks.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Paths.h"
+#include "platform/SystemVolumes.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,8 +35,9 @@ namespace velmora {
 
 inline constexpr int kMinimumPaneWidth = 100;
 
-MainWindow::MainWindow(std::unique_ptr<QSettings> store)
+MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeTable> volumes)
     : store_(store ? std::move(store) : OpenUserSettings()),
+      volumes_(volumes ? std::move(volumes) : std::make_unique<SystemVolumeTable>()),
       collection_(std::make_unique<Collection>()),
       actions_(new MainActions(this)) {
     setWindowTitle(QLatin1String(kProductName));
@@ -45,12 +48,14 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store)
     BuildStatusBar();
     browser_ = new Browser(*this, *collection_);
     commands_ = new CollectionCommands(*this, *collection_, *browser_);
+    scanCommands_ = new VolumeScanCommands(*this, *collection_, *browser_);
     ConnectCommands();
     Retranslate();
 }
 
 MainWindow::~MainWindow() {
     // The models read the collection: they go before it.
+    delete scanCommands_;
     delete commands_;
     delete browser_;
 }
@@ -162,6 +167,9 @@ void MainWindow::BuildStatusBar() {
 void MainWindow::ConnectCommands() {
     MainActions& a = *actions_;
     connect(a.Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(a.Add1, &QAction::triggered, scanCommands_, &VolumeScanCommands::Add);
+    connect(a.Update1, &QAction::triggered, scanCommands_, &VolumeScanCommands::Update);
+    connect(a.Update2, &QAction::triggered, scanCommands_, &VolumeScanCommands::Update);
     connect(a.GridLines1, &QAction::toggled, this, &MainWindow::ApplyGridLines);
     connect(a.HotTrack1, &QAction::toggled, this, &MainWindow::ApplyHotTrack);
     connect(a.ToolBar1, &QAction::toggled, a.ToolBar, &QWidget::setVisible);

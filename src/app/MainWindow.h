@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Settings.h"
+#include "platform/Volumes.h"
 
 #include <QMainWindow>
 #include <QSettings>
@@ -19,6 +20,7 @@ class Browser;
 class Collection;
 class CollectionCommands;
 class MainActions;
+class VolumeScanCommands;
 
 // The main window: menus and tool bar, the view tree of volumes and folders beside the file
 // list, and a status bar of six panels.
@@ -26,8 +28,8 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // store: where the settings are read at start-up and written on close; the user's settings
-    // file when null.
-    explicit MainWindow(std::unique_ptr<QSettings> store = nullptr);
+    // file when null. volumes: the drives; this computer's when null.
+    explicit MainWindow(std::unique_ptr<QSettings> store = nullptr, std::unique_ptr<VolumeTable> volumes = nullptr);
     ~MainWindow() override;
 
     // Loads the settings and the language and applies them to the window; then opens the
@@ -37,6 +39,7 @@ public:
     void ApplyLanguage();
 
     Settings& AppSettings() { return settings_; }
+    const VolumeTable& Volumes() const { return *volumes_; }
 
     MainActions& Actions() const { return *actions_; }
     Collection& CurrentCollection() const { return *collection_; }
@@ -66,6 +69,7 @@ private:
     void EditColumns();
 
     std::unique_ptr<QSettings> store_;
+    std::unique_ptr<VolumeTable> volumes_;
     Settings settings_;
     std::unique_ptr<Collection> collection_;
     MainActions* actions_;
@@ -75,6 +79,7 @@ private:
     std::array<QLabel*, 6> statusPanels_{};
     Browser* browser_ = nullptr;
     CollectionCommands* commands_ = nullptr;
+    VolumeScanCommands* scanCommands_ = nullptr;
 };
 using TForm1 = MainWindow;
 

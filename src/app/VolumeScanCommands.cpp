@@ -1,0 +1,139 @@
+#include "app/VolumeScanCommands.h"
+
+#include "app/Browser.h"
+#include "app/MainWindow.h"
+#include "app/MessageWindow.h"
+#include "app/WaitWindow.h"
+#include "core/Collection.h"
+#include "core/Messages.h"
+#include "core/VolumeOperations.h"
+#include "platform/DayNumber.h"
+#include "scan/SourceVolume.h"
+#include "scan/ui/ScanDialog.h"
+#include "scan/ui/SourceDialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace velmora {
+namespace {
+
+enum Message {
+    kAddVolume = 11,
+    kUpdateVolume = 12,
+    kConfirmation = 50,
+    kYes = 55,
+    kNo = 56,
+    kCancel = 57,
+    kBuildCollection = 60,
+    kRefreshWindow = 61,
+    kPleaseWait = 79,
+    kVolumeExists = 99,
+    kNoAudioFiles = 100,
+    kAdding = 101,
+    kSourceNotFound = 158,
+    kUpdating = 163,
+    kConfirmUpdate = 165,
+};
+
+enum Answer { kAnswerYes = 1, kAnswerNo = 2 };
+
+QString Step(int message) { return MessageText(message) + QStringLiteral("..."); }
+
+}  // namespace
+
+VolumeScanCommands::VolumeScanCommands(MainWindow& window, Collection& collection, Browser& browser)
+    : QObject(&window), window_(window), collection_(collection), browser_(browser) {}
+
+ScanRequest VolumeScanCommands::NewRequest(const QByteArray& source, const QString& customName) const {
+    ScanRequest request;
+    request.source = source;
+    request.customName = customName;
+    request.today = TodayDayNumber();
+    request.workers = DefaultScanWorkers();
+    return request;
+}
+
+void VolumeScanCommands::Add() {
+    window_.repaint();
+    const std::optional<SourceChoice> choice =
+        SelectSource(window_.Volumes(), MessageText(kAddVolume), window_.AppSettings().LastAddDir, &window_);
+    if (!choice) return;
+    const ScanRequest request = NewRequest(choice->source.path, choice->customName);
+
+    for (const Position existing : VolumesOfSource(collection_.Tree(), choice->source)) {
+        switch (ShowMessageWindow(MessageText(kVolumeExists), MessageText(kConfirmation), MessageText(kYes),
+                                  MessageText(kNo), MessageText(kCancel), 1, kQuestionIcon)) {
+            case kAnswerYes: UpdateFrom(existing, request); return;
+            case kAnswerNo: continue;
+            default: return;
+        }
+    }
+
+    const Position added = Scan(request);
+    if (added == kNoPosition) return;
+    WaitWindowScope wait(MessageText(kAdding));
+    RefreshAfterChange(added);
+}
+
+void VolumeScanCommands::Update() {
+    const Position volume = browser_.CurrentNode();
+    const CollectionTree& tree = collection_.Tree();
+    if (volume == kNoPosition || tree.Level(volume) != 1) return;
+
+    if (const std::optional<QString> source = FindVolumeSource(window_.Volumes(), tree.Text(volume))) {
+        if (!QFileInfo(*source).isDir()) {
+            ShowErrorMessage(MessageText(kSourceNotFound) + QStringLiteral(": ") + *source);
+        } else if (ShowMessageWindow(MessageText(kConfirmUpdate), MessageText(kConfirmation), MessageText(kYes),
+                                     MessageText(kNo), {}, kAnswerNo, kQuestionIcon) == kAnswerYes) {
+            UpdateFrom(volume, NewRequest(QFile::encodeName(*source), {}));
+        }
+        return;
+    }
+    window_.repaint();
+    const std::optional<SourceChoice> choice =
+        SelectSource(window_.Volumes(), MessageText(kUpdateVolume), window_.AppSettings().LastAddDir, &window_);
+    if (choice) UpdateFrom(volume, NewRequest(choice->source.path, choice->customName));
+}
+
+void VolumeScanCommands::UpdateFrom(Position volume, ScanRequest request) {
+    request.replacedVolume = volume;
+    // The new volume stands just before the old one.
+    const Position updated = Scan(request);
+    if (updated == kNoPosition) return;
+    WaitWindowScope wait(MessageText(kUpdating));
+    SetWaitText(Step(kPleaseWait));
+    CollectionTree& tree = collection_.Tree();
+    tree.DeleteSubtree(tree.NextSibling(updated));
+    RefreshAfterChange(updated);
+}
+
+Position VolumeScanCommands::Scan(const ScanRequest& request) {
+    CollectionTree& tree = collection_.Tree();
+    const int nodesBefore = tree.Count();
+    const Settings& settings = window_.AppSettings();
+    const ScanRun run =
+        RunScan(tree, window_.Volumes(), request,
+                FileRecordAnalysers({settings.ValidFiles, settings.PreferTag, settings.GuessedEncoder}), &window_);
+    if (!run.completed) {
+        RemoveUnfinishedVolume(tree, nodesBefore, run.outcome.volume);
+        return kNoPosition;
+    }
+    if (tree.Count() == nodesBefore) {
+        ShowInformationMessage(MessageText(kNoAudioFiles));
+        return kNoPosition;
+    }
+    return run.outcome.volume;
+}
+
+void VolumeScanCommands::RefreshAfterChange(Position select) {
+    SetWaitText(Step(kBuildCollection));
+    browser_.RebuildViewTree();
+    SetWaitText(Step(kRefreshWindow));
+    collection_.SetCollectionChanged();
+    browser_.FillList();
+    browser_.RefreshMenuStates();
+    browser_.SelectNode(select);
+}
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/CollectionTree.h"
+
+#include <QObject>
+#include <QString>
+
+namespace velmora {
+
+class Browser;
+class Collection;
+class MainWindow;
+struct ScanRequest;
+
+// Add and Update: the commands that scan a source into a volume of the collection. A scan never
+// leaves an unfinished volume behind, and an update that finds nothing keeps the old volume.
+class VolumeScanCommands : public QObject {
+    Q_OBJECT
+public:
+    VolumeScanCommands(MainWindow& window, Collection& collection, Browser& browser);
+
+    // Asks for a source; when volumes of that source exist, offers to update one of them instead.
+    void Add();
+    // Updates the current volume from its medium when a drive carries it, else from a source the
+    // user picks.
+    void Update();
+
+private:
+    void UpdateFrom(Position volume, ScanRequest request);
+    ScanRequest NewRequest(const QByteArray& source, const QString& customName) const;
+    // Runs the scan; the new volume's position, or kNoPosition when none was made.
+    Position Scan(const ScanRequest& request);
+    void RefreshAfterChange(Position select);
+
+    MainWindow& window_;
+    Collection& collection_;
+    Browser& browser_;
+};
+
+}  // namespace velmora

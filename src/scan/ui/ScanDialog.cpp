@@ -1,0 +1,131 @@
+#include "scan/ui/ScanDialog.h"
+
+#include "app/MessageWindow.h"
+#include "core/Messages.h"
+#include "scan/ScanThread.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+// A line of progress: wraps anywhere (paths have no blanks to wrap at) within a fixed area of two
+// text lines, centred vertically.
+class ProgressLine : public QWidget {
+public:
+    ProgressLine() { setFixedHeight(2 * fontMetrics().lineSpacing() + 4); }
+
+    const QString& Text() const { return text_; }
+    void SetText(const QString& text) {
+        text_ = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere, text_);
+    }
+
+private:
+    QString text_;
+};
+
+namespace {
+
+enum Message { kCancel = 57, kWarning = 53, kOk = 54, kPleaseWait = 79, kScanning = 102, kNotAllReadable = 201 };
+
+// The unreadable places named under the warning; more are cut short.
+constexpr std::size_t kListedPlaces = 10;
+
+QString UnreadableWarning(const std::vector<UnreadablePlace>& places) {
+    QString text = MessageText(kNotAllReadable);
+    for (std::size_t i = 0; i < places.size() && i < kListedPlaces; ++i) {
+        text += u'\n' + QFile::decodeName(places[i].path);
+    }
+    if (places.size() > kListedPlaces) text += QStringLiteral("\n...");
+    return text;
+}
+
+}  // namespace
+
+ScanDialog::ScanDialog(CollectionTree& tree, const VolumeTable& volumes, ScanRequest request,
+                       FileAnalyserFactory analysers, QWidget* parent)
+    : QDialog(parent),
+      tree_(tree),
+      volumes_(volumes),
+      request_(std::move(request)),
+      analysers_(std::move(analysers)),
+      volumeLine_(new ProgressLine),
+      directoryLine_(new ProgressLine),
+      fileLine_(new ProgressLine),
+      cancel_(new QPushButton(MessageText(kCancel))) {
+    setWindowTitle(MessageText(kScanning));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    for (ProgressLine* line : {volumeLine_, directoryLine_, fileLine_}) layout->addWidget(line);
+    layout->addWidget(buttons);
+    setFixedSize(420, sizeHint().height());
+}
+
+ScanDialog::~ScanDialog() { StopScan(); }
+
+QString ScanDialog::VolumeLine() const { return volumeLine_->Text(); }
+QString ScanDialog::DirectoryLine() const { return directoryLine_->Text(); }
+QString ScanDialog::FileLine() const { return fileLine_->Text(); }
+
+void ScanDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (thread_ || event->spontaneous()) return;
+    thread_ = std::make_unique<TScanThread>(tree_, volumes_, request_, analysers_);
+    connect(thread_.get(), &TScanThread::VolumeText, volumeLine_, [this](const QString& text) { volumeLine_->SetText(text); });
+    connect(thread_.get(), &TScanThread::DirectoryText, directoryLine_,
+            [this](const QString& text) { directoryLine_->SetText(text); });
+    connect(thread_.get(), &TScanThread::FileText, fileLine_, [this](const QString& text) { fileLine_->SetText(text); });
+    connect(thread_.get(), &QThread::finished, this, &ScanDialog::ScanEnded);
+    thread_->start();
+}
+
+void ScanDialog::ScanEnded() {
+    if (!thread_ || !isVisible()) return;
+    setWindowTitle(MessageText(kPleaseWait));
+    cancel_->setEnabled(false);
+    accept();
+}
+
+void ScanDialog::done(int result) {
+    StopScan();
+    QDialog::done(result);
+}
+
+void ScanDialog::StopScan() {
+    if (!thread_) return;
+    thread_->disconnect(this);
+    thread_->RequestStop();
+    thread_->wait();
+    outcome_ = thread_->Outcome();
+    thread_.reset();
+}
+
+ScanRun RunScan(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
+                const FileAnalyserFactory& analysers, QWidget* parent) {
+    ScanDialog dialog(tree, volumes, request, analysers, parent);
+    dialog.exec();
+    // A scan that ended before the stop request reached it is complete, however the dialog closed.
+    ScanRun run{!dialog.Outcome().stopped, dialog.Outcome()};
+    if (run.completed && !run.outcome.unreadable.empty()) {
+        ShowMessageWindow(UnreadableWarning(run.outcome.unreadable), MessageText(kWarning), MessageText(kOk), {},
+                          {}, 1, kWarningIcon);
+    }
+    return run;
+}
+
+}  // namespace velmora

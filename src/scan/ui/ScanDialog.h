@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/CollectionTree.h"
+#include "platform/Volumes.h"
+#include "scan/FileAnalyser.h"
+#include "scan/ScanSource.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QPushButton;
+
+namespace velmora {
+
+class ProgressLine;
+class TScanThread;
+
+// Runs one scan while it is shown: three lines of progress (volume, folder, file) and Cancel.
+// The scan starts when the dialog is first shown; the dialog closes itself when the scan ends.
+// However it closes, it stops the scan and waits for it first, so the tree is the caller's again.
+class ScanDialog : public QDialog {
+    Q_OBJECT
+public:
+    ScanDialog(CollectionTree& tree, const VolumeTable& volumes, ScanRequest request,
+               FileAnalyserFactory analysers, QWidget* parent = nullptr);
+    ~ScanDialog() override;
+
+    // Valid once the dialog has closed.
+    const ScanOutcome& Outcome() const { return outcome_; }
+    QString VolumeLine() const;
+    QString DirectoryLine() const;
+    QString FileLine() const;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ScanEnded();
+    void StopScan();
+
+    CollectionTree& tree_;
+    const VolumeTable& volumes_;
+    const ScanRequest request_;
+    const FileAnalyserFactory analysers_;
+    ProgressLine* volumeLine_;
+    ProgressLine* directoryLine_;
+    ProgressLine* fileLine_;
+    QPushButton* cancel_;
+    std::unique_ptr<TScanThread> thread_;
+    ScanOutcome outcome_;
+};
+using TForm22 = ScanDialog;
+
+struct ScanRun {
+    // False when the user stopped the scan before it ended.
+    bool completed = false;
+    ScanOutcome outcome;
+};
+
+// The one way a window starts a scan: runs it behind the scan dialog. After a completed scan
+// that met folders it could not read, warns of them.
+ScanRun RunScan(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
+                const FileAnalyserFactory& analysers, QWidget* parent);
+
+}  // namespace velmora

@@ -1,0 +1,93 @@
+#include "scan/ui/SourceDialog.h"
+
+#include "app/MessageWindow.h"
+#include "core/Messages.h"
+#include "tools/ui/FolderTree.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+namespace {
+
+enum Message { kOk = 54, kCancel = 57, kSource = 89, kCannotReadDrive = 98, kVolume = 103 };
+
+constexpr int kNameLength = 50;
+constexpr int kDriveLevel = 2;
+
+}  // namespace
+
+SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, const QString& startFolder,
+                           FolderPlaces places, QWidget* parent)
+    : QDialog(parent), volumes_(volumes), tree_(new FolderTree(volumes, std::move(places))), name_(new QLineEdit) {
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    tree_->setRootIsDecorated(false);
+    tree_->SetActive(true);
+    auto* source = new QGroupBox(MessageText(kSource));
+    (new QVBoxLayout(source))->addWidget(tree_);
+
+    name_->setMaxLength(kNameLength);
+    auto* volume = new QGroupBox(MessageText(kVolume));
+    (new QVBoxLayout(volume))->addWidget(name_);
+
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(MessageText(kOk), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(MessageText(kCancel), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(source, 1);
+    layout->addWidget(volume);
+    layout->addWidget(buttons);
+    setFixedSize(360, 420);
+
+    connect(tree_, &FolderTree::SelectionChanged, this, &SourceDialog::SelectionChanged);
+    tree_->SelectPath(startFolder);
+    tree_->setFocus();
+}
+
+std::optional<SourceVolume> SourceDialog::SelectedSource() const {
+    const QString path = tree_->SelectedPath();
+    if (!QFileInfo(path).isDir()) return std::nullopt;
+    return ReadSourceVolume(volumes_, QFile::encodeName(path));
+}
+
+void SourceDialog::SelectionChanged() {
+    const std::optional<SourceVolume> source = SelectedSource();
+    if (!source) {
+        name_->clear();
+        return;
+    }
+    const QModelIndex selected = tree_->currentIndex();
+    name_->setText(tree_->Folders().Level(selected) == kDriveLevel ? source->volume.label
+                                                                    : selected.data().toString());
+}
+
+void SourceDialog::accept() {
+    std::optional<SourceVolume> source = SelectedSource();
+    if (!source) {
+        ShowErrorMessage(MessageText(kCannotReadDrive));
+        return;
+    }
+    const QString defaultName = QString::fromStdString(VolumeNameOf(*source, {}));
+    choice_ = SourceChoice{std::move(*source), defaultName, CustomVolumeName(name_->text())};
+    QDialog::accept();
+}
+
+std::optional<SourceChoice> SelectSource(const VolumeTable& volumes, const QString& caption, QString& lastAddDir,
+                                         QWidget* parent) {
+    SourceDialog dialog(volumes, caption, lastAddDir, SystemFolderPlaces(), parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    lastAddDir = dialog.Tree().SelectedPath();
+    return dialog.Choice();
+}
+
+}  // namespace velmora
