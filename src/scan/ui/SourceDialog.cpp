@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -47,7 +48,7 @@ SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, c
     layout->addWidget(source, 1);
     layout->addWidget(volume);
     layout->addWidget(buttons);
-    setFixedSize(360, 420);
+    setFixedSize(400, 460);
 
     connect(tree_, &FolderTree::SelectionChanged, this, &SourceDialog::SelectionChanged);
     tree_->SelectPath(startFolder);
@@ -69,6 +70,11 @@ void SourceDialog::SelectionChanged() {
     const QModelIndex selected = tree_->currentIndex();
     name_->setText(tree_->Folders().Level(selected) == kDriveLevel ? source->volume.label
                                                                     : selected.data().toString());
+}
+
+void SourceDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void SourceDialog::accept() {

@@ -43,6 +43,9 @@ FolderTree::FolderTree(const VolumeTable& volumes, FolderPlaces places, QWidget*
     setModel(model_);
     setItemDelegate(new FolderIconDelegate(*model_, this));
     setHeaderHidden(true);
+    // Deep folders scroll sideways rather than being cut off.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
     setEditTriggers(NoEditTriggers);
     setUniformRowHeights(true);
     connect(model_, &FolderTreeModel::collapse, this, &QTreeView::collapse);
