@@ -30,7 +30,7 @@ SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, c
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     tree_->setRootIsDecorated(false);
-    tree_->SetActive(true);
+    if (!tree_->SetActive(true)) ShowErrorMessage(QString::fromLatin1(kNotificationError));
     auto* source = new QGroupBox(MessageText(kSource));
     (new QVBoxLayout(source))->addWidget(tree_);
 
