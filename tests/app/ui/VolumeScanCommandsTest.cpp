@@ -11,6 +11,7 @@
 #include "scan/ui/ScanDialog.h"
 #include "scan/ui/SourceDialog.h"
 #include "support/FakeVolumeTable.h"
+#include "support/LoopDisc.h"
 #include "support/ModalAnswers.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestData.h"
@@ -79,6 +80,14 @@ private:
     test::FakeVolumeTable* drives_ = nullptr;
     std::unique_ptr<MainWindow> window_;
 
+    void OpenWindow(std::unique_ptr<VolumeTable> drives) {
+        window_ = std::make_unique<MainWindow>(
+            std::make_unique<QSettings>(dir_.filePath("settings.ini"), QSettings::IniFormat), std::move(drives));
+        window_->StartUp();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
     CollectionTree& Tree() { return window_->CurrentCollection().Tree(); }
     MainActions& Actions() { return window_->Actions(); }
 
@@ -141,11 +150,7 @@ private slots:
         auto drives = std::make_unique<test::FakeVolumeTable>();
         drives->Add({"/", "/dev/root", "ext4"}, VolumeInformation{"host", 1});
         drives_ = drives.get();
-        window_ = std::make_unique<MainWindow>(
-            std::make_unique<QSettings>(dir_.filePath("settings.ini"), QSettings::IniFormat), std::move(drives));
-        window_->StartUp();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        OpenWindow(std::move(drives));
     }
 
     void cleanup() { window_.reset(); }
@@ -236,6 +241,30 @@ private slots:
         Actions().Update1->trigger();
         QCOMPARE(caption, QString("Update volume"));
         QCOMPARE(Volumes(), (std::vector<VolumeSeen>{{"host" + QString(second + "/Moved").replace('/', '\\').toStdString(), 3, 1}}));
+        VerifyHeaderInStep();
+    }
+
+    void UpdateFindsARealDiscMountedElsewhere() {
+        OpenWindow(nullptr);  // this computer's drives
+        QTemporaryDir dir;
+        const QString first = dir.filePath("first"), second = dir.filePath("second");
+        QVERIFY(QDir().mkpath(first) && QDir().mkpath(second));
+        {
+            const test::LoopDisc disc(dir, {first});
+            if (!disc.Error().isEmpty()) QSKIP(qPrintable(disc.Error()));
+            Add(first + "/Music", "");
+        }
+        const std::string volume(Tree().Text(1));
+        QCOMPARE(RecordName(volume), std::string(test::LoopDisc::kLabel) + "\\Music");
+        const test::LoopDisc disc(dir, {second});
+        QVERIFY2(disc.Error().isEmpty(), qPrintable(disc.Error()));
+        SelectVolume(1);
+        auto yes = AnswerNextMessage(1);
+        Actions().Update1->trigger();
+        QVERIFY(yes->shown);
+        QCOMPARE(Tree().ChildCount(0), 1);
+        QCOMPARE(RecordName(Tree().Text(1)), RecordName(volume));
+        QVERIFY(window_->CurrentCollection().CollectionChanged());
         VerifyHeaderInStep();
     }
 
