@@ -1,8 +1,9 @@
 // Adding the 20 000-file tree of ScanBenchTree.h as a volume from the main window (Edit > Add,
 // the source dialog confirmed at once) against `velmora-cli scan` of the same folder into a new
 // collection file, measured in the same run, interleaved, with a warm page cache. Prints the
-// median of the whole command and of the scan alone (while the scan dialog is shown); the whole
-// command also holds the wait window's two steps of at least 200 ms each.
+// median of the whole command, of the scan alone (while the scan dialog is shown), and of what
+// comes before it (the source dialog) and after it (the wait window's two steps of at least
+// 200 ms each, the view tree rebuilt).
 
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
@@ -69,6 +70,7 @@ struct WindowRun {
     int volumes;
 };
 
+
 WindowRun AddFromWindow(const QString& root, const QTemporaryDir& work, ScanDialogTimer& timer) {
     MainWindow window(std::make_unique<QSettings>(work.filePath("settings.ini"), QSettings::IniFormat));
     window.StartUp();
@@ -118,7 +120,7 @@ int main(int argc, char* argv[]) {
     app.installEventFilter(&timer);
 
     ScanWithCli(root, work);  // warm the page cache
-    std::vector<double> cli, command, scan;
+    std::vector<double> cli, command, scan, around;
     for (int run = 0; run < kRuns; ++run) {
         cli.push_back(ScanWithCli(root, work));
         const WindowRun window = AddFromWindow(root, work, timer);
@@ -128,6 +130,7 @@ int main(int argc, char* argv[]) {
         }
         command.push_back(window.command);
         scan.push_back(window.scan);
+        around.push_back(window.command - window.scan);
     }
     const double cliMedian = Median(cli);
     std::printf("%d files, warm page cache, median of %d runs, interleaved\n", kFiles, kRuns);
@@ -136,5 +139,7 @@ int main(int argc, char* argv[]) {
                 Median(command) / cliMedian);
     std::printf("  Add from the window, scan dialog shown %7.3f s  %.2f of the cli (target at most 1.10)\n",
                 Median(scan), Median(scan) / cliMedian);
+    std::printf("  Add from the window, around the scan   %7.3f s  (source dialog, wait window, view tree)\n",
+                Median(around));
     return 0;
 }
