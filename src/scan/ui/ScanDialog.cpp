@@ -14,10 +14,10 @@
 namespace velmora {
 
 // A line of progress: wraps anywhere (paths have no blanks to wrap at) within a fixed area of two
-// text lines, centred vertically.
+// text lines, centred vertically; a longer text loses its middle.
 class ProgressLine : public QWidget {
 public:
-    ProgressLine() { setFixedHeight(2 * fontMetrics().lineSpacing() + 4); }
+    ProgressLine() { setFixedHeight(kLines * fontMetrics().lineSpacing() + 4); }
 
     const QString& Text() const { return text_; }
     void SetText(const QString& text) {
@@ -28,10 +28,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere, text_);
+        // Each wrapped line may end up to one character short of the width.
+        const int room = kLines * (width() - fontMetrics().maxWidth());
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere,
+                         fontMetrics().elidedText(text_, Qt::ElideMiddle, room));
     }
 
 private:
+    static constexpr int kLines = 2;
     QString text_;
 };
 
