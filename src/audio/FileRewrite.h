@@ -1,8 +1,8 @@
 #pragma once
 
-// Safe rewriting of a user's audio file: the new contents go to a temporary file in the same
-// folder, are flushed to the disc and renamed over the original, so that at every instant the
-// path names either the complete old file or the complete new one.
+// Safe rewriting of a user's audio file by SafeFileWriter: the new contents go to a temporary
+// file in the same folder, are flushed to the disc and renamed over the original, so that at
+// every instant the path names either the complete old file or the complete new one.
 
 #include "audio/AudioFile.h"
 

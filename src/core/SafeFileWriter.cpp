@@ -1,9 +1,9 @@
 #include "core/SafeFileWriter.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,25 +66,35 @@ bool CopyFileContent(const QByteArray& from, int to) {
     return ok && ::fsync(to) == 0;
 }
 
+// The file a path names after following every symbolic link; the path itself for a file that
+// does not exist yet (or a dangling link, which the new file replaces).
+QByteArray ResolvedTarget(const QByteArray& path) {
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved) return path;
+    QByteArray target(resolved);
+    std::free(resolved);
+    return target;
+}
+
 }  // namespace
 
-SafeFileWriter::SafeFileWriter(const QString& path) : path_(path) {}
+SafeFileWriter::SafeFileWriter(const QString& path) : path_(QFile::encodeName(path)) {}
+
+SafeFileWriter::SafeFileWriter(const QByteArray& nativePath) : path_(nativePath) {}
 
 SafeFileWriter::~SafeFileWriter() { Discard(); }
 
 bool SafeFileWriter::Open() {
-    const QFileInfo info(path_);
-    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path_;
-    target_ = QFile::encodeName(target);
+    target_ = ResolvedTarget(path_);
     struct stat existing;
-    mode_t mode = NewFileMode();
-    if (::stat(target_.constData(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode) || ::access(target_.constData(), W_OK) != 0) return false;
-        mode = existing.st_mode & 07777;
-    }
+    const bool exists = ::stat(target_.constData(), &existing) == 0;
+    if (exists && (!S_ISREG(existing.st_mode) || ::access(target_.constData(), W_OK) != 0)) return false;
     fd_ = CreateUniqueFile(target_, temporary_);
     if (fd_ < 0) return false;
-    if (::fchmod(fd_, mode) != 0) failed_ = true;
+    // Only the superuser may give a file away (EPERM): the file then belongs to its writer.
+    // The owner goes first, as changing it clears the set-user-id and set-group-id bits.
+    if (exists && ::fchown(fd_, existing.st_uid, existing.st_gid) != 0 && errno != EPERM) failed_ = true;
+    if (::fchmod(fd_, exists ? existing.st_mode & 07777 : NewFileMode()) != 0) failed_ = true;
     return !failed_;
 }
 

@@ -2,8 +2,9 @@
 
 // Replaces a file's content so that no failure loses it: the new content goes to a temporary
 // file in the same folder and is flushed to disk; only then does it take the file's place, in
-// one rename. The previous content can be kept as a backup file. A failure at any step leaves
-// the file and its old backup as they were.
+// one rename. The new content keeps the file's permissions and, where allowed, its owner. The
+// previous content can be kept as a backup file. A failure at any step leaves the file and its
+// old backup as they were.
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,8 @@ class SafeFileWriter {
 public:
     // The file to replace; a symbolic link is followed, so its target gets the new content.
     explicit SafeFileWriter(const QString& path);
+    // The same for a path in the file system's own bytes (names that are not UTF-8 included).
+    explicit SafeFileWriter(const QByteArray& nativePath);
     // Removes the temporary file unless the content was committed.
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter&) = delete;
@@ -37,7 +40,7 @@ private:
     void Discard();
     bool MakeBackupCandidate(QByteArray& candidate) const;
 
-    QString path_;
+    QByteArray path_;
     QByteArray target_;
     QByteArray temporary_;
     int fd_ = -1;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,26 @@ TEST_F(Id3v2RemoveTest, RefusalsLeaveTheFileUntouched) {
     dir_.Write("shrunk.mp3", "xx");
     EXPECT_EQ(tag_.RemoveTag(), kRemoved);  // shorter than the start offset: nothing to do
     EXPECT_EQ(Contents(shrunk), "xx");
+}
+
+TEST_F(Id3v2RemoveTest, NameThatIsNotUtf8KeepsItsOwner) {
+    const QByteArray name = QFile::encodeName(dir_.Path("")) + "/caf\xe9.mp3";
+    const std::string audio = Audio(2000);
+    const std::string tagged = Tag4096() + audio;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, tagged.data(), tagged.size()), ssize_t(tagged.size()));
+    ::close(fd);
+    const bool mayGiveAway = ::chown(name.constData(), 4321, 4321) == 0;
+    ASSERT_EQ(tag_.LoadFromFile(name, 0), 0);
+    EXPECT_EQ(tag_.RemoveTag(), kRemoved);
+    struct stat status {};
+    ASSERT_EQ(::stat(name.constData(), &status), 0);
+    EXPECT_EQ(status.st_size, off_t(audio.size()));
+    if (mayGiveAway) {
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 4321u);
+    }
 }
 
 TEST_F(Id3v2RemoveTest, SymbolicLinkStaysALink) {
