@@ -20,21 +20,31 @@ NativePath::NativePath(const QString& path) : bytes_(QFile::encodeName(path)) {}
 
 QString NativePath::ToString() const { return QFile::decodeName(bytes_); }
 
+int OpenRegularFile(const NativePath& path, int accessMode, struct stat& status) {
+    const char* name = path.Bytes().constData();
+    if (::stat(name, &status) != 0) return -errno;
+    if (!S_ISREG(status.st_mode)) return S_ISDIR(status.st_mode) && accessMode != O_RDONLY ? -EISDIR : -EINVAL;
+    // The name may have been given to something else since: O_NONBLOCK keeps a FIFO put in its
+    // place from blocking the open, and the check afterwards refuses it.
+    const int fd = ::open(name, accessMode | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -errno;
+    const struct stat before = status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_ino != before.st_ino ||
+        status.st_dev != before.st_dev) {
+        ::close(fd);
+        return -EINVAL;
+    }
+    return fd;
+}
+
 AudioFile::~AudioFile() { Close(); }
 
 bool AudioFile::Open(const NativePath& path) {
     Close();
-    // O_NONBLOCK keeps a FIFO from blocking the open; fstat then refuses it before any read.
-    const int fd = ::open(path.Bytes().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        openError_ = errno;
-        return false;
-    }
     struct stat status {};
-    const bool statted = ::fstat(fd, &status) == 0;
-    if (!statted || !S_ISREG(status.st_mode)) {
-        openError_ = statted ? EINVAL : errno;
-        ::close(fd);
+    const int fd = OpenRegularFile(path, O_RDONLY, status);
+    if (fd < 0) {
+        openError_ = -fd;
         return false;
     }
     openError_ = 0;

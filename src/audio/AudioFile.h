@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +31,12 @@ public:
 private:
     QByteArray bytes_;
 };
+
+// Opens a regular file for O_RDONLY or O_RDWR access and fills status; the descriptor, or -errno.
+// Anything else (a FIFO, a device, a folder) is refused from its status alone and never opened:
+// opening a FIFO wakes its writer, opening a device can act on it. A folder answers -EISDIR
+// when writing was asked for, any other kind -EINVAL.
+int OpenRegularFile(const NativePath& path, int accessMode, struct stat& status);
 
 class AudioFile {
 public:

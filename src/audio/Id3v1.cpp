@@ -59,11 +59,9 @@ public:
     }
     // 0 when the path is a regular file opened for reading and writing, else an errno value.
     int Open(const NativePath& path) {
-        fd_ = ::open(path.Bytes().constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0) return errno;
         struct stat status {};
-        if (::fstat(fd_, &status) != 0) return errno;
-        if (!S_ISREG(status.st_mode)) return EINVAL;
+        fd_ = OpenRegularFile(path, O_RDWR, status);
+        if (fd_ < 0) return -fd_;
         size_ = status.st_size;
         return 0;
     }

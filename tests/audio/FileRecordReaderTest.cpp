@@ -3,6 +3,7 @@
 #include "support/AudioFormatFiles.h"
 #include "support/Id3v2Tags.h"
 #include "support/MpegStream.h"
+#include "support/OpenWatch.h"
 #include "support/ScratchDir.h"
 #include "support/TestData.h"
 
@@ -135,7 +136,10 @@ TEST_F(FileRecordReaderTest, TinyFilesFifosAndFoldersOfEveryFormat) {
         // A FIFO would block a reader that opened it; a folder has no bytes to read.
         const QString fifo = dir_.Path(QString("pipe.%1").arg(extension));
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const test::OpenWatch watch(fifo);
+        ASSERT_TRUE(watch.Ready());
         EXPECT_FALSE(FileRecordReader({.validFilesOnly = true}).Read(fifo).has_value()) << extension;
+        EXPECT_FALSE(watch.Opened()) << extension;
         const QString folder = dir_.Path(QString("folder.%1").arg(extension));
         ASSERT_TRUE(QDir().mkdir(folder));
         EXPECT_FALSE(FileRecordReader({.validFilesOnly = true}).Read(folder).has_value()) << extension;

@@ -2,6 +2,7 @@
 
 #include "support/FileSystemTraps.h"
 #include "support/MpegStream.h"
+#include "support/OpenWatch.h"
 #include "support/TestData.h"
 
 #include <QDir>
@@ -369,9 +370,14 @@ TEST_F(MpegAudioTest, ShortAndUnreadableFilesAreInvalid) {
 
     const QString fifo = dir_.filePath("fifo.mp3");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    mpeg_.SetFileName(fifo);  // must neither block nor read
+    const test::OpenWatch watch(fifo);
+    ASSERT_TRUE(watch.Ready());
+    mpeg_.SetFileName(fifo);
     EXPECT_FALSE(mpeg_.IsValid());
     EXPECT_EQ(mpeg_.Title(), "");
+    EXPECT_EQ(mpeg_.WriteTag(), EINVAL);
+    EXPECT_EQ(mpeg_.RemoveTag(), EINVAL);
+    EXPECT_FALSE(watch.Opened());
 
     mpeg_.SetFileName(dir_.filePath("a missing file with a long name.mp3"));
     EXPECT_FALSE(mpeg_.IsValid());

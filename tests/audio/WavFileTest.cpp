@@ -1,6 +1,7 @@
 #include "audio/WavFile.h"
 
 #include "support/AudioFormatFiles.h"
+#include "support/OpenWatch.h"
 #include "support/ScratchDir.h"
 #include "support/TestData.h"
 
@@ -99,8 +100,11 @@ TEST_F(WavFileTest, HugeRiffSizeStaysPositive) {
 TEST_F(WavFileTest, FifoIsNeverOpenedForReading) {
     const QString path = dir_.Path("pipe.wav");
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const test::OpenWatch watch(path);
+    ASSERT_TRUE(watch.Ready());
     TWAVfile wav;
-    EXPECT_FALSE(wav.ReadFromFile(path));  // returns at once instead of waiting for a writer
+    EXPECT_FALSE(wav.ReadFromFile(path));
+    EXPECT_FALSE(watch.Opened());
 }
 
 }  // namespace
