@@ -5,8 +5,10 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "app/ViewTreeModel.h"
+#include "app/WaitWindow.h"
 #include "core/Collection.h"
 #include "core/Marking.h"
+#include "core/Messages.h"
 #include "core/PopupMenuRules.h"
 
 #include <QAction>
@@ -74,6 +76,17 @@ void Browser::RebuildViewTree() {
         FillList();
     }
     RefreshMenuStates();
+}
+
+void Browser::RefreshAfterChange(bool withStatusBar) {
+    SetWaitText(MessageText(60) + QStringLiteral("..."));
+    RebuildViewTree();
+    SetWaitText(MessageText(61) + QStringLiteral("..."));
+    collection_.SetCollectionChanged();
+    FillList();
+    RefreshMenuStates();
+    if (withStatusBar) RefreshStatusBar();
+    HideWaitWindow();
 }
 
 void Browser::FillList() {

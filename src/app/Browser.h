@@ -30,6 +30,11 @@ public:
 
     // After every change of the tree's shape: recreate the view tree, select its first node.
     void RebuildViewTree();
+    // The end of every command that changed the collection, behind the wait window the command
+    // opened: the view tree rebuilt ("Build collection..."), then ("Refresh window...") the
+    // collection marked changed, the list refilled, the menu states and, on request, the status
+    // bar refreshed. Hides the wait window.
+    void RefreshAfterChange(bool withStatusBar);
     // Refill the file list from the view tree's selected node.
     void FillList();
     void RefreshStatusBar();

@@ -3,6 +3,7 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "app/ViewTreeModel.h"
+#include "app/WaitWindow.h"
 #include "core/Collection.h"
 #include "support/SampleCollection.h"
 
@@ -11,6 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace velmora;
@@ -151,6 +153,37 @@ private slots:
         SelectTreeNode(2);
         QVERIFY(!window_->Actions().Update1->isEnabled());
         QVERIFY(!window_->Actions().Rename1->isEnabled());
+    }
+
+    void RefreshAfterChangeShowsTheNewShapeBehindTheWaitWindow() {
+        CollectionTree& tree = window_->CurrentCollection().Tree();
+        test::AppendVolume(tree, "NEW\\Disc", {2048, 120, 1, 1, 36600, 9});
+        test::AppendFolder(tree, 2, "CD1", {2048, 120, 0, 1});
+        test::AppendFile(tree, 3, "e.mp3", {{2048, 120, 4410, 1, 1, 3}, {}});
+        QVERIFY(!window_->CurrentCollection().CollectionChanged());
+        SelectTreeNode(8);  // Tapes: the status bar shows it
+        QCOMPARE(Status()[4], QString("1 File(s)"));
+
+        QStringList steps;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (IsWaitWindowShown() && !steps.contains(WaitWindowText())) steps << WaitWindowText();
+        });
+        watch.start(10);
+        ShowWaitWindow("Adding");
+        B().RefreshAfterChange(true);
+        watch.stop();
+
+        QCOMPARE(steps, QStringList({"Build collection...", "Refresh window..."}));
+        QVERIFY(!IsWaitWindowShown());
+        QCOMPARE(Tree().rowCount(), 3);
+        QCOMPARE(Tree().PositionOf(window_->ViewTree()->currentIndex()), Position(1));  // the first volume
+        QCOMPARE(ListColumn(0), QStringList({"Pop", "readme.b"}));
+        QVERIFY(window_->CurrentCollection().CollectionChanged());
+        QVERIFY(window_->Actions().Save1->isEnabled());
+        // the wait window had the focus; back in the window, the status bar shows the new selection
+        window_->activateWindow();
+        QTRY_COMPARE(Status()[4], QString("4 File(s)"));
     }
 
     void ColumnWidthsGoBackIntoTheirSlots() {
