@@ -25,8 +25,6 @@ enum Message {
     kYes = 55,
     kNo = 56,
     kCancel = 57,
-    kBuildCollection = 60,
-    kRefreshWindow = 61,
     kPleaseWait = 79,
     kVolumeExists = 99,
     kNoAudioFiles = 100,
@@ -127,12 +125,7 @@ Position VolumeScanCommands::Scan(const ScanRequest& request) {
 }
 
 void VolumeScanCommands::RefreshAfterChange(Position select) {
-    SetWaitText(Step(kBuildCollection));
-    browser_.RebuildViewTree();
-    SetWaitText(Step(kRefreshWindow));
-    collection_.SetCollectionChanged();
-    browser_.FillList();
-    browser_.RefreshMenuStates();
+    browser_.RefreshAfterChange(false);
     browser_.SelectNode(select);
 }
 
