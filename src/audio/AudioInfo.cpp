@@ -48,7 +48,10 @@ void TAudioInfo::AnalyseStream(AudioFile& file, std::int64_t start, std::int64_t
         frameHeader_.Invalidate();
     } else if (frameHeader_.IsValid()) {
         const std::int64_t next = firstFramePos_ + frameHeader_.FrameLength();
-        if (next + 4 < len) {
+        if (next > len) {
+            // The end cuts the first frame short: a file truncated there holds no audio at all.
+            frameHeader_.Invalidate();
+        } else if (next + 4 < len) {
             std::uint8_t bytes[4];
             if (!file.ReadExact(start + next, bytes, sizeof bytes)) return;
             if (!TMpegFrameHdr().Decode(bytes)) frameHeader_.Invalidate();

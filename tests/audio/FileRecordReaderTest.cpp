@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -143,6 +144,16 @@ TEST_F(FileRecordReaderTest, TinyFilesFifosAndFoldersOfEveryFormat) {
         const QString folder = dir_.Path(QString("folder.%1").arg(extension));
         ASSERT_TRUE(QDir().mkdir(folder));
         EXPECT_FALSE(FileRecordReader({.validFilesOnly = true}).Read(folder).has_value()) << extension;
+    }
+}
+
+TEST_F(FileRecordReaderTest, RealStreamsCutInsideTheirFirstFrameAreInvalid) {
+    for (const char* fixture : {"mpeg/cbr64_joint_id3v1.mp3", "mpeg/layer2_dual_48k.mp2"}) {
+        const std::string stream = DataFile(fixture);
+        for (const std::size_t size : {10, 127, 128}) {
+            const QString name = QString("cut%1-%2").arg(size).arg(QFileInfo(fixture).fileName());
+            EXPECT_FALSE(Read(name, stream.substr(0, size), {.validFilesOnly = true}).has_value()) << name.toStdString();
+        }
     }
 }
 
