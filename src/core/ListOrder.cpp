@@ -2,57 +2,46 @@
 
 #include "core/ColumnSlots.h"
 
-#include <QCollator>
-#include <QLocale>
-
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace velmora {
 namespace {
-
-const QCollator& CaptionCollator() {
-    static const QCollator collator = [] {
-        QCollator c(QLocale::system());
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
 
 int Sign(qsizetype value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
 }  // namespace
 
 ListOrder::ListOrder(int kind, bool firstColumn, bool descending)
-    : firstColumn_(firstColumn),
-      lengthFirst_(kind == int(ColumnKind::Size) || kind == int(ColumnKind::BitRate)),
+    : textOrder_(LocaleTextOrder::System()),
+      firstColumn_(firstColumn),
+      lengthFirst_(!firstColumn && (kind == int(ColumnKind::Size) || kind == int(ColumnKind::BitRate))),
       descending_(descending) {}
 
-ListOrder::Key ListOrder::MakeKey(bool folder, const QString& shownText) const {
-    if (firstColumn_) return {folder, QString(), CaptionCollator().sortKey(shownText.toCaseFolded())};
-    return {folder, shownText.toCaseFolded(), std::nullopt};
+ListOrder::Key ListOrder::MakeKey(bool folder, QString shownText) const {
+    if (firstColumn_) return {folder, textOrder_.MakeKey(std::move(shownText))};
+    return {folder, {std::move(shownText).toCaseFolded(), std::nullopt}};
 }
 
-int ListOrder::Compare(const Key& a, const Key& b) const {
-    int result;
-    if (a.folder != b.folder) {
-        result = a.folder ? -1 : 1;
-    } else if (firstColumn_) {
-        result = Sign(a.caption->compare(*b.caption));
-    } else if (lengthFirst_ && a.folded.size() != b.folded.size()) {
-        result = Sign(a.folded.size() - b.folded.size());
-    } else {
-        result = Sign(a.folded.compare(b.folded));
-    }
-    return descending_ ? -result : result;
+int ListOrder::CompareTexts(const LocaleTextOrder::Key& a, const LocaleTextOrder::Key& b) const {
+    if (lengthFirst_ && a.folded.size() != b.folded.size()) return Sign(a.folded.size() - b.folded.size());
+    return LocaleTextOrder::Compare(a, b);
 }
 
 std::vector<int> ListOrder::Sorted(const std::vector<Key>& keys) const {
     std::vector<int> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return Compare(keys[size_t(a)], keys[size_t(b)]) < 0; });
+    // Folders and files apart first, so that the many comparisons of the sort see texts only.
+    const auto filesBegin = std::stable_partition(order.begin(), order.end(), [&](int i) {
+        return keys[size_t(i)].folder != descending_;
+    });
+    const auto before = [&](int a, int b) {
+        const int result = CompareTexts(keys[size_t(a)].text, keys[size_t(b)].text);
+        return descending_ ? result > 0 : result < 0;
+    };
+    std::stable_sort(order.begin(), filesBegin, before);
+    std::stable_sort(filesBegin, order.end(), before);
     return order;
 }
 

@@ -5,10 +5,10 @@
 // character by character, shorter texts first for the Size and Bit rate kinds. A descending
 // order reverses every comparison, the folders-first rule included.
 
-#include <QCollatorSortKey>
+#include "platform/LocaleTextOrder.h"
+
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -17,22 +17,22 @@ class ListOrder {
 public:
     struct Key {
         bool folder;
-        QString folded;                          // other columns: the text, case folded
-        std::optional<QCollatorSortKey> caption;  // first column: the locale's key
+        LocaleTextOrder::Key text;  // other columns: the text case folded, whatever the locale
     };
 
     // kind: the sort column's kind; firstColumn: the sort column is the first visible column.
     ListOrder(int kind, bool firstColumn, bool descending);
 
     // The key of a row: computed once per row, so a sort compares prepared keys only.
-    Key MakeKey(bool folder, const QString& shownText) const;
-    // Below, at or above 0 as a comes before, with or after b.
-    int Compare(const Key& a, const Key& b) const;
+    Key MakeKey(bool folder, QString shownText) const;
 
     // The row order for these keys: a stable sort of the indices 0..n-1.
     std::vector<int> Sorted(const std::vector<Key>& keys) const;
 
 private:
+    int CompareTexts(const LocaleTextOrder::Key& a, const LocaleTextOrder::Key& b) const;
+
+    const LocaleTextOrder& textOrder_;
     bool firstColumn_;
     bool lengthFirst_;
     bool descending_;

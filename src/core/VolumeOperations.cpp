@@ -3,11 +3,8 @@
 #include "core/CollectionHeader.h"
 #include "core/DerivedValues.h"
 #include "core/RecordCodec.h"
+#include "platform/LocaleTextOrder.h"
 #include "platform/Text.h"
-
-#include <QCollator>
-#include <QCollatorSortKey>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -65,19 +62,17 @@ Position MergeVolumes(CollectionTree& tree, std::vector<Position> volumes, std::
 
 void SortCollection(CollectionTree& tree) {
     if (tree.IsEmpty()) return;
-    // Folded first: the collator of the C locale would not ignore case by itself.
-    QCollator collator(QLocale::system());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
+    const LocaleTextOrder& order = LocaleTextOrder::System();
+    std::vector<LocaleTextOrder::Key> keys;
     keys.reserve(std::size_t(tree.Count()));
     for (Position p = 0; p < tree.Count(); ++p) {
-        keys.push_back(collator.sortKey(QString::fromUtf8(RecordName(tree.Text(p))).toCaseFolded()));
+        keys.push_back(order.MakeKey(QString::fromUtf8(RecordName(tree.Text(p)))));
     }
     std::vector<bool> hasChildren(std::size_t(tree.Count()));
     for (Position p = 0; p < tree.Count(); ++p) hasChildren[std::size_t(p)] = tree.HasChildren(p);
     tree.SortDescendants(0, [&](Position a, Position b) {
         if (hasChildren[std::size_t(a)] != hasChildren[std::size_t(b)]) return bool(hasChildren[std::size_t(a)]);
-        return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0;
+        return LocaleTextOrder::Compare(keys[std::size_t(a)], keys[std::size_t(b)]) < 0;
     });
 }
 

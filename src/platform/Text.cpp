@@ -1,7 +1,7 @@
 #include "platform/Text.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "platform/LocaleTextOrder.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -179,12 +179,7 @@ bool LocaleSameText(std::string_view a, std::string_view b) {
 }
 
 int LocaleCompareText(std::string_view a, std::string_view b) {
-    thread_local const QCollator collator = [] {
-        QCollator c(QLocale::system());
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator.compare(ToQString(a), ToQString(b));
+    return LocaleTextOrder::System().Compare(ToQString(a), ToQString(b));
 }
 
 std::string AsciiLowerCopy(std::string_view text) {
