@@ -71,7 +71,7 @@ void VolumeScanCommands::Add() {
     const Position added = Scan(request);
     if (added == kNoPosition) return;
     WaitWindowScope wait(MessageText(kAdding));
-    RefreshAfterChange(added);
+    ShowNewVolume(added);
 }
 
 void VolumeScanCommands::Update() {
@@ -103,7 +103,7 @@ void VolumeScanCommands::UpdateFrom(Position volume, ScanRequest request) {
     SetWaitText(Step(kPleaseWait));
     CollectionTree& tree = collection_.Tree();
     tree.DeleteSubtree(tree.NextSibling(updated));
-    RefreshAfterChange(updated);
+    ShowNewVolume(updated);
 }
 
 Position VolumeScanCommands::Scan(const ScanRequest& request) {
@@ -124,9 +124,9 @@ Position VolumeScanCommands::Scan(const ScanRequest& request) {
     return run.outcome.volume;
 }
 
-void VolumeScanCommands::RefreshAfterChange(Position select) {
+void VolumeScanCommands::ShowNewVolume(Position volume) {
     browser_.RefreshAfterChange(false);
-    browser_.SelectNode(select);
+    browser_.SelectNode(volume);
 }
 
 }  // namespace velmora

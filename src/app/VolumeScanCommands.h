@@ -30,7 +30,8 @@ private:
     ScanRequest NewRequest(const QByteArray& source, const QString& customName) const;
     // Runs the scan; the new volume's position, or kNoPosition when none was made.
     Position Scan(const ScanRequest& request);
-    void RefreshAfterChange(Position select);
+    // Refreshes the window after the change and selects the new volume.
+    void ShowNewVolume(Position volume);
 
     MainWindow& window_;
     Collection& collection_;
