@@ -48,7 +48,6 @@ private:
     QString disc_, noDisc_, music_;
 
     FolderPlaces Places() const { return {dir_.filePath("Desktop"), QStringLiteral("/proc/self/mountinfo")}; }
-    FileRecordOptions Options() const { return {}; }
 
 private slots:
     void initTestCase() {
@@ -123,7 +122,7 @@ private slots:
         ScanRequest request;
         request.source = QFile::encodeName(music_);
         request.today = 2;
-        ScanDialog dialog(tree, volumes_, request, FileRecordAnalysers(Options()));
+        ScanDialog dialog(tree, volumes_, request, FileRecordAnalysers({}));
         QCOMPARE(dialog.windowTitle(), QString("Scanning"));
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
 
@@ -160,7 +159,7 @@ private slots:
             QVERIFY(!run.completed);
             QVERIFY(run.outcome.stopped);
             QVERIFY(run.outcome.files < 100);
-            QCOMPARE(tree.Count() > 1, true);
+            QVERIFY(tree.Count() > 1);
             RemoveUnfinishedVolume(tree, 1, run.outcome.volume);
             QCOMPARE(tree.Count(), 1);
             QCOMPARE(tree.Text(0), std::string_view(header));
@@ -189,7 +188,7 @@ private slots:
             caption = window.windowTitle();
             window.Button(1)->click();
         });
-        const ScanRun run = RunScan(tree, volumes_, request, FileRecordAnalysers(Options()), nullptr);
+        const ScanRun run = RunScan(tree, volumes_, request, FileRecordAnalysers({}), nullptr);
         QVERIFY(run.completed);
         QCOMPARE(run.outcome.files, 1);
         QCOMPARE(warnings, 1);
