@@ -113,6 +113,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
         case Qt::DisplayRole: return Text(index.row(), index.column());
+        case Qt::EditRole: return index.column() == 0 ? Caption(index.row()) : QVariant();
         case Qt::TextAlignmentRole: return int(ToQt(columns_[size_t(index.column())].alignment));
         case Qt::DecorationRole: {
             if (index.column() != 0) return {};
@@ -130,6 +131,18 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::DisplayRole) return ColumnHeader(columns_[size_t(section)].kind);
     if (role == Qt::TextAlignmentRole) return int(ToQt(columns_[size_t(section)].alignment));
     return {};
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (captionsEditable_ && index.column() == 0) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole) return false;
+    emit CaptionEdited(PositionAt(index.row()), value.toString());
+    return true;
 }
 
 std::vector<int> FileListModel::SortedOrder() const {

@@ -25,6 +25,10 @@ public:
     void Fill(Position parent);
     Position ParentPosition() const { return parent_; }
     void SetShowExtensions(bool show);
+    bool ShowsExtensions() const { return showExtensions_; }
+    // While on, the captions can be edited in place; an edit is handed on by CaptionEdited and
+    // changes nothing here.
+    void SetCaptionsEditable(bool editable) { captionsEditable_ = editable; }
     // 1-based among the visible columns, negative for descending. Reorders the rows in place.
     void SetSortColumn(int sortColumn);
     int SortColumn() const { return sortColumn_; }
@@ -40,6 +44,11 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+signals:
+    void CaptionEdited(Position position, const QString& caption);
 
 private:
     std::vector<int> SortedOrder() const;
@@ -53,6 +62,7 @@ private:
     std::vector<int> rowOfChild_;  // index into children_ -> row
     int sortColumn_ = 1;
     bool showExtensions_ = false;
+    bool captionsEditable_ = false;
     QIcon folderIcon_, fileIcon_, markedFolderIcon_, markedFileIcon_;
 };
 

@@ -9,6 +9,7 @@
 #include "app/MainActions.h"
 #include "app/MessageWindow.h"
 #include "app/OptionsDialog.h"
+#include "app/VolumeCommands.h"
 #include "app/VolumeScanCommands.h"
 #include "app/WindowSettings.h"
 #include "core/Collection.h"
@@ -49,6 +50,7 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     browser_ = new Browser(*this, *collection_);
     commands_ = new CollectionCommands(*this, *collection_, *browser_);
     scanCommands_ = new VolumeScanCommands(*this, *collection_, *browser_);
+    volumeCommands_ = new VolumeCommands(*this, *collection_, *browser_);
     ConnectCommands();
     Retranslate();
 }
@@ -56,6 +58,7 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
 MainWindow::~MainWindow() {
     // The models read the collection: they go before it.
     delete scanCommands_;
+    delete volumeCommands_;
     delete commands_;
     delete browser_;
 }

@@ -21,6 +21,7 @@ class Collection;
 class CollectionCommands;
 class MainActions;
 class VolumeScanCommands;
+class VolumeCommands;
 
 // The main window: menus and tool bar, the view tree of volumes and folders beside the file
 // list, and a status bar of six panels.
@@ -45,6 +46,7 @@ public:
     Collection& CurrentCollection() const { return *collection_; }
     Browser& CollectionBrowser() const { return *browser_; }
     CollectionCommands& Commands() const { return *commands_; }
+    VolumeCommands& VolumeMaintenance() const { return *volumeCommands_; }
     QTreeView* ViewTree() const { return viewTree_; }
     QTableView* FileList() const { return fileList_; }
     QSplitter* Splitter() const { return splitter_; }
@@ -80,6 +82,7 @@ private:
     Browser* browser_ = nullptr;
     CollectionCommands* commands_ = nullptr;
     VolumeScanCommands* scanCommands_ = nullptr;
+    VolumeCommands* volumeCommands_ = nullptr;
 };
 using TForm1 = MainWindow;
 

@@ -2,6 +2,7 @@
 
 #include "app/AppIcons.h"
 #include "core/RecordCodec.h"
+#include "core/VolumeOperations.h"
 
 namespace velmora {
 namespace {
@@ -66,7 +67,7 @@ Position ViewTreeModel::PositionOf(const QModelIndex& index) const {
 
 QString ViewTreeModel::Caption(Position position) const {
     std::string_view name = RecordName(tree_.Text(position));
-    if (tree_.Level(position) == 1 && !fullPath_) name = name.substr(0, name.find('\\'));
+    if (tree_.Level(position) == 1 && !fullPath_) name = VolumeLabelPart(name);
     return QString::fromUtf8(name.data(), qsizetype(name.size()));
 }
 

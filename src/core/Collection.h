@@ -50,6 +50,8 @@ public:
     // True while the collection differs from its file. Every change of the tree must set it.
     bool CollectionChanged() const { return changed_; }
     void SetCollectionChanged() { changed_ = true; }
+    // The day number that changes of the collection write into its header.
+    int Today() const { return today_(); }
     // "Velmora", or "Velmora - " + the current collection after an open or a save.
     QString WindowTitle() const;
 

@@ -1,0 +1,44 @@
+#include "app/RenameLabelDialog.h"
+
+#include "core/Messages.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+RenameLabelDialog::RenameLabelDialog(const QString& volumeName, const QString& label, QWidget* parent)
+    : QDialog(parent), edit_(new QLineEdit(label)) {
+    setWindowTitle(MessageText(28));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* name = new QLabel(MessageText(103) + QStringLiteral(": ") + volumeName);
+    name->setTextFormat(Qt::PlainText);
+    name->setObjectName(QStringLiteral("volumeName"));
+    edit_->setMaxLength(kMaximumLabelLength);
+    edit_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+    edit_->selectAll();
+
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(MessageText(57), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(name);
+    layout->addWidget(edit_);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    edit_->setFocus();
+}
+
+QString RenameLabel(const QString& volumeName, const QString& label, QWidget* parent) {
+    RenameLabelDialog dialog(volumeName, label, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.LabelEdit()->text() : label;
+}
+
+}  // namespace velmora

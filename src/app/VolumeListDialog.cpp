@@ -1,0 +1,206 @@
+#include "app/VolumeListDialog.h"
+
+#include "app/AppIcons.h"
+#include "app/MessageWindow.h"
+#include "core/Messages.h"
+
+#include <QAbstractTableModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velmora {
+
+class VolumeListModel : public QAbstractTableModel {
+public:
+    VolumeListModel(std::vector<VolumeListRow> rows, QObject* parent)
+        : QAbstractTableModel(parent), rows_(std::move(rows)) {
+        // Without marked volumes the list shows no images at all; with them, unmarked rows keep
+        // the room so the names stay aligned.
+        if (std::any_of(rows_.begin(), rows_.end(), [](const VolumeListRow& row) { return row.marked; })) {
+            markIcon_ = WithMarkOverlay(LoadIcon(AppIcon::Volume));
+            QPixmap blank(16, 16);
+            blank.fill(Qt::transparent);
+            blankIcon_ = QIcon(blank);
+        }
+    }
+
+    const VolumeListRow& Row(int row) const { return rows_[std::size_t(row)]; }
+
+    void Sort(VolumeListColumn column, bool descending) {
+        beginResetModel();
+        SortVolumeListRows(rows_, column, descending);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kVolumeListColumns; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        const VolumeListRow& row = rows_[std::size_t(index.row())];
+        switch (role) {
+            case Qt::DisplayRole: return row.Text(VolumeListColumn(index.column()));
+            case Qt::TextAlignmentRole: return int(Alignment(index.column()));
+            case Qt::DecorationRole:
+                if (index.column() != 0 || markIcon_.isNull()) return {};
+                return row.marked ? markIcon_ : blankIcon_;
+            default: return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal) return {};
+        static constexpr int kHeaders[kVolumeListColumns] = {103, 174, 171, 172, 131};
+        if (role == Qt::DisplayRole) return MessageText(kHeaders[section]);
+        if (role == Qt::TextAlignmentRole) return int(Alignment(section));
+        return {};
+    }
+
+private:
+    // Size, duration and bit rate are right-aligned.
+    static Qt::Alignment Alignment(int column) {
+        return (column >= int(VolumeListColumn::Size) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+
+    std::vector<VolumeListRow> rows_;
+    QIcon markIcon_, blankIcon_;
+};
+
+VolumeListDialog::VolumeListDialog(const CollectionTree& tree, const Options& options,
+                                   std::function<void(Position)> showVolume, QWidget* parent)
+    : QDialog(parent),
+      model_(new VolumeListModel(VolumeListRows(tree, options.fullPath), this)),
+      list_(new QTableView),
+      remove_(new QPushButton(MessageText(92))),
+      merge_(new QPushButton(MessageText(222))),
+      showVolume_(std::move(showVolume)) {
+    setWindowTitle(MessageText(106));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setMinimumSize(320, 240);
+    resize(560, 320);
+
+    list_->setModel(model_);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setWordWrap(false);
+    list_->setShowGrid(options.gridLines);
+    list_->setMouseTracking(options.hotTrack);
+    list_->viewport()->setAttribute(Qt::WA_Hover, options.hotTrack);
+    list_->verticalHeader()->hide();
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* header = list_->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);  // until a column is clicked: collection order
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < kVolumeListColumns; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    connect(header, &QHeaderView::sectionClicked, this, &VolumeListDialog::SortBy);
+    connect(list_, &QAbstractItemView::doubleClicked, this, &VolumeListDialog::ShowCurrentVolume);
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &VolumeListDialog::RefreshButtons);
+    list_->installEventFilter(this);
+    if (model_->rowCount() > 0) {
+        list_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
+
+    auto* close = new QPushButton(MessageText(93));
+    for (QPushButton* button : {remove_, merge_, close}) button->setAutoDefault(false);
+    connect(remove_, &QPushButton::clicked, this, [this] { Choose(Remove, 109); });
+    connect(merge_, &QPushButton::clicked, this, [this] { Choose(Merge, 223); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(remove_);
+    buttons->addWidget(merge_);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(list_, 1);
+    layout->addLayout(buttons);
+    RefreshButtons();
+    list_->setFocus();
+}
+
+VolumeListDialog::~VolumeListDialog() = default;
+
+std::vector<Position> VolumeListDialog::SelectedVolumes() const {
+    std::vector<Position> volumes;
+    for (const QModelIndex& row : list_->selectionModel()->selectedRows()) volumes.push_back(model_->Row(row.row()).volume);
+    std::sort(volumes.begin(), volumes.end());
+    return volumes;
+}
+
+void VolumeListDialog::RefreshButtons() {
+    const qsizetype selected = list_->selectionModel()->selectedRows().size();
+    remove_->setEnabled(selected >= 1);
+    merge_->setEnabled(selected >= 2);
+}
+
+void VolumeListDialog::Choose(Result result, int question) {
+    std::vector<Position> volumes = SelectedVolumes();
+    if (volumes.empty()) {
+        ShowMessageWindow(MessageText(107), MessageText(53), MessageText(54), {}, {}, 1, kWarningIcon);
+        return;
+    }
+    if (ShowMessageWindow(MessageText(question), MessageText(50), MessageText(55), MessageText(56), {}, 2,
+                          kQuestionIcon) != 1) {
+        return;
+    }
+    outcome_ = result;
+    chosen_ = std::move(volumes);
+    accept();
+}
+
+void VolumeListDialog::ShowCurrentVolume() {
+    const QModelIndex current = list_->currentIndex();
+    if (current.isValid() && showVolume_) showVolume_(model_->Row(current.row()).volume);
+}
+
+void VolumeListDialog::SortBy(int column) {
+    descending_ = column == sortColumn_ && !descending_;
+    sortColumn_ = column;
+    const std::vector<Position> selected = SelectedVolumes();
+    const Position current = list_->currentIndex().isValid() ? model_->Row(list_->currentIndex().row()).volume
+                                                             : kNoPosition;
+    model_->Sort(VolumeListColumn(column), descending_);
+    QHeaderView* header = list_->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(column, descending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The rows keep their selection across the new order.
+    QItemSelection selection;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const Position volume = model_->Row(row).volume;
+        if (std::binary_search(selected.begin(), selected.end(), volume)) {
+            selection.select(model_->index(row, 0), model_->index(row, kVolumeListColumns - 1));
+        }
+        if (volume == current) list_->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+    }
+    list_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+bool VolumeListDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            Choose(Remove, 109);
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ShowCurrentVolume();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace velmora
