@@ -10,12 +10,15 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace velmora {
+
+inline constexpr int kMinimumNameWidth = 180;
 
 class VolumeListModel : public QAbstractTableModel {
 public:
@@ -84,7 +87,6 @@ VolumeListDialog::VolumeListDialog(const CollectionTree& tree, const Options& op
     setWindowTitle(MessageText(106));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setMinimumSize(320, 240);
-    resize(560, 320);
 
     list_->setModel(model_);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -101,10 +103,11 @@ VolumeListDialog::VolumeListDialog(const CollectionTree& tree, const Options& op
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
     header->setSortIndicatorShown(false);  // until a column is clicked: collection order
-    header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < kVolumeListColumns; ++column) {
-        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    }
+    // Every column as wide as its texts, the names at least a fair width; the dialog opens wide
+    // enough for all of them, and a smaller one scrolls instead of squeezing the names away.
+    list_->resizeColumnsToContents();
+    header->resizeSection(0, std::max(header->sectionSize(0), kMinimumNameWidth));
+    header->setStretchLastSection(true);
     connect(header, &QHeaderView::sectionClicked, this, &VolumeListDialog::SortBy);
     connect(list_, &QAbstractItemView::doubleClicked, this, &VolumeListDialog::ShowCurrentVolume);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &VolumeListDialog::RefreshButtons);
@@ -129,6 +132,9 @@ VolumeListDialog::VolumeListDialog(const CollectionTree& tree, const Options& op
     layout->addLayout(buttons);
     RefreshButtons();
     list_->setFocus();
+    const int columnsWidth = header->length() + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
+    resize(std::clamp(columnsWidth + layout->contentsMargins().left() + layout->contentsMargins().right(), 560, 1000),
+           320);
 }
 
 VolumeListDialog::~VolumeListDialog() = default;
