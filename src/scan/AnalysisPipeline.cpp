@@ -9,6 +9,7 @@ namespace {
 
 // Steps each worker may run ahead of the builder: enough to keep it busy across folders.
 constexpr std::size_t kStepsPerWorker = 16;
+constexpr std::size_t kFilesPerTurn = 8;
 
 }  // namespace
 
@@ -107,21 +108,32 @@ void AnalysisPipeline::Apply(const Step& step) {
 }
 
 void AnalysisPipeline::Work(FileAnalyser& analyser) {
+    std::vector<Step*> taken;
+    std::vector<std::optional<FileRecordFields>> results;
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idleWorkers_;
         jobReady_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
         --idleWorkers_;
         if (closing_) return;
-        Step& step = *jobs_.front();
-        jobs_.pop_front();
+        // A few files per turn of the lock: each turn costs about as much as a small file.
+        while (!jobs_.empty() && taken.size() < kFilesPerTurn) {
+            taken.push_back(jobs_.front());
+            jobs_.pop_front();
+        }
         lock.unlock();
-        std::optional<FileRecordFields> fields = AnalyseFile(analyser, step.path);
+        for (Step* step : taken) results.push_back(AnalyseFile(analyser, step->path));
         lock.lock();
-        step.fields = std::move(fields);
-        step.done = true;
+        bool frontDone = false;
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            taken[i]->fields = std::move(results[i]);
+            taken[i]->done = true;
+            frontDone = frontDone || taken[i] == &steps_.front();
+        }
+        taken.clear();
+        results.clear();
         // Only the front step holds the hand-over up.
-        if (&step == &steps_.front()) stepDone_.notify_one();
+        if (frontDone) stepDone_.notify_one();
     }
 }
 
