@@ -1,5 +1,6 @@
 #include "app/ColumnsDialog.h"
 
+#include "app/OkCancelButtons.h"
 #include "core/Messages.h"
 
 #include <QCheckBox>
@@ -47,11 +48,7 @@ ColumnsDialog::ColumnsDialog(const ColumnSlotValues& slotValues, bool autoSize, 
     informationLayout->addWidget(list_, 1);
     informationLayout->addLayout(moves);
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(MessageText(57), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(options);

@@ -2,6 +2,7 @@
 
 #include "app/MessageWindow.h"
 #include "core/LanguagePacks.h"
+#include "app/OkCancelButtons.h"
 #include "core/Messages.h"
 #include "platform/Settings.h"
 
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -73,11 +73,7 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     languageLayout->addWidget(languages_, 1);
     languageLayout->addWidget(languageName_, 1);
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(MessageText(57), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Group(203, {autoBackup_, validFiles_, guessedEncoder_}));

@@ -1,11 +1,11 @@
 #include "app/RenameLabelDialog.h"
 
+#include "app/OkCancelButtons.h"
 #include "core/Messages.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -22,11 +22,7 @@ RenameLabelDialog::RenameLabelDialog(const QString& volumeName, const QString& l
     edit_->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
     edit_->selectAll();
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(MessageText(57), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(name);

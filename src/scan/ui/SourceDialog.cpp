@@ -1,6 +1,7 @@
 #include "scan/ui/SourceDialog.h"
 
 #include "app/MessageWindow.h"
+#include "app/OkCancelButtons.h"
 #include "core/Messages.h"
 #include "tools/ui/FolderTree.h"
 
@@ -9,14 +10,13 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace velmora {
 namespace {
 
-enum Message { kOk = 54, kCancel = 57, kSource = 89, kCannotReadDrive = 98, kVolume = 103 };
+enum Message { kSource = 89, kCannotReadDrive = 98, kVolume = 103 };
 
 constexpr int kNameLength = 50;
 constexpr int kDriveLevel = 2;
@@ -38,11 +38,7 @@ SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, c
     auto* volume = new QGroupBox(MessageText(kVolume));
     (new QVBoxLayout(volume))->addWidget(name_);
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(MessageText(kOk), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(MessageText(kCancel), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(source, 1);

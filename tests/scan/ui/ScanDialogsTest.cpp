@@ -55,7 +55,7 @@ private slots:
         noDisc_ = dir_.filePath("empty drive");
         music_ = disc_ + "/Music";
         for (const QString& folder : {dir_.filePath("Desktop"), music_ + "/Live", noDisc_}) QVERIFY(QDir().mkpath(folder));
-        for (const QString& name : {"cbr64_joint_id3v1.mp3", "vbr_mpeg2.mp3"}) {
+        for (const char* name : {"cbr64_joint_id3v1.mp3", "vbr_mpeg2.mp3"}) {
             QVERIFY(QFile::copy(test::TestDataPath("mpeg/") + name, music_ + "/" + name));
         }
         QVERIFY(QFile::copy(test::TestDataPath("formats/ogg_mono_96k.ogg"), music_ + "/Live/live.ogg"));
