@@ -58,11 +58,13 @@ std::uint64_t Id3v2TagLength(std::span<const std::uint8_t, kId3v2HeaderSize> hea
     return kId3v2HeaderSize + LoadSyncsafe32(header.data() + 6) + (footer ? kId3v2HeaderSize : 0);
 }
 
-std::span<const std::uint8_t> Id3v2Loader::Body(std::uint64_t position, std::size_t size) {
-    if (position >= bodySize_) return {};
+std::optional<std::span<const std::uint8_t>> Id3v2Loader::Body(std::uint64_t position, std::size_t size) {
+    if (position >= bodySize_) return std::span<const std::uint8_t>();
     size = std::size_t(std::min<std::uint64_t>(size, bodySize_ - position));
     if (bodyInMemory_) return std::span<const std::uint8_t>(decodedBody_).subspan(std::size_t(position), size);
-    return file_.Read(bodyStart_ + std::int64_t(position), size);
+    const auto bytes = file_.Read(bodyStart_ + std::int64_t(position), size);
+    if (bytes.size() != size) return std::nullopt;
+    return bytes;
 }
 
 std::uint16_t Id3v2Loader::Load() {
@@ -115,7 +117,9 @@ std::uint16_t Id3v2Loader::ReadExtendedHeader() {
 std::uint16_t Id3v2Loader::ReadExtendedHeaderVersion3() {
     constexpr std::size_t kSize = 10;
     if (bodySize_ - position_ <= kSize) return 0;
-    const auto bytes = Body(position_, kSize);
+    const auto body = Body(position_, kSize);
+    if (!body) return kReadError;
+    const auto bytes = *body;
     const std::uint32_t size = LoadBE32(bytes.data());
     tag_.crcPresent_ = bytes[4] & kExtendedCrcV3;
     if ((bytes[4] & ~kExtendedCrcV3) || bytes[5]) warnings_ |= kWarnExtendedHeaderFlags;
@@ -125,8 +129,9 @@ std::uint16_t Id3v2Loader::ReadExtendedHeaderVersion3() {
     position_ += kSize;
     if (tag_.crcPresent_ && size == kSize) {
         const auto crc = Body(position_, 4);
-        if (crc.size() != 4) return kInconsistent;
-        tag_.crc_ = LoadBE32(crc.data());
+        if (!crc) return kReadError;
+        if (crc->size() != 4) return kInconsistent;
+        tag_.crc_ = LoadBE32(crc->data());
         position_ += 4;
     }
     return 0;
@@ -135,10 +140,14 @@ std::uint16_t Id3v2Loader::ReadExtendedHeaderVersion3() {
 std::uint16_t Id3v2Loader::ReadExtendedHeaderVersion4() {
     constexpr std::size_t kSizeField = 4;
     if (bodySize_ - position_ <= 6) return 0;
-    const std::uint32_t size = LoadSyncsafe32(Body(position_, kSizeField).data());
+    const auto sizeField = Body(position_, kSizeField);
+    if (!sizeField) return kReadError;
+    const std::uint32_t size = LoadSyncsafe32(sizeField->data());
     if (size < 6) return kInconsistent;
     tag_.extendedHeaderSize_ = size;
-    const auto rest = Body(position_ + kSizeField, size - kSizeField);
+    const auto restBytes = Body(position_ + kSizeField, size - kSizeField);
+    if (!restBytes) return kReadError;
+    const auto rest = *restBytes;
     if (rest.size() != size - kSizeField || rest[0] == 0) return kInconsistent;
     const std::size_t flagBytes = rest[0];
     const std::uint8_t flags = rest[1];
@@ -167,7 +176,9 @@ std::uint16_t Id3v2Loader::ReadExtendedHeaderVersion4() {
 std::uint16_t Id3v2Loader::ReadFrames() {
     while (position_ < bodySize_) {
         std::array<std::uint8_t, kId3v2HeaderSize> header{};
-        const auto bytes = Body(position_, header.size());
+        const auto body = Body(position_, header.size());
+        if (!body) return kReadError;
+        const auto bytes = *body;
         std::copy(bytes.begin(), bytes.end(), header.begin());
         const auto taken = std::span<const std::uint8_t>(header).first(bytes.size());
         if (IsAllZero(taken) || (taken.size() >= 4 && std::memcmp(taken.data(), "MP3e", 4) == 0)) {
@@ -210,7 +221,8 @@ std::uint16_t Id3v2Loader::ReadFrame(std::span<const std::uint8_t, kId3v2HeaderS
     std::uint64_t at = position_ + kId3v2HeaderSize;
     std::array<std::uint8_t, 10> extra{};
     const auto extraBytes = Body(at, extraSize);
-    std::copy(extraBytes.begin(), extraBytes.end(), extra.begin());
+    if (!extraBytes) return kReadError;
+    std::copy(extraBytes->begin(), extraBytes->end(), extra.begin());
     at += extraSize;
     const auto dataSize = std::uint32_t(frameSize - extraSize);
     frame.dataLength = dataSize;
@@ -233,8 +245,8 @@ std::uint16_t Id3v2Loader::ReadFrame(std::span<const std::uint8_t, kId3v2HeaderS
         frame.deferredSize = dataSize;
     } else {
         const auto data = Body(at, dataSize);
-        if (data.size() != dataSize) return kReadError;
-        frame.data.assign(data.begin(), data.end());
+        if (!data) return kReadError;
+        frame.data.assign(data->begin(), data->end());
     }
     position_ = frameEnd;
     return 0;

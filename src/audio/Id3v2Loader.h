@@ -5,6 +5,7 @@
 #include "audio/AudioFile.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,8 +27,10 @@ public:
     std::uint16_t Load();
 
 private:
-    // Up to size bytes of the body from position (fewer at its end); valid until the next call.
-    std::span<const std::uint8_t> Body(std::uint64_t position, std::size_t size);
+    // Up to size bytes of the body from position, fewer only where the body ends; valid until the
+    // next call. Nothing when the file yields less than it held at open (it shrank, or a read
+    // failed).
+    std::optional<std::span<const std::uint8_t>> Body(std::uint64_t position, std::size_t size);
     std::uint16_t ReadExtendedHeader();
     std::uint16_t ReadExtendedHeaderVersion3();
     std::uint16_t ReadExtendedHeaderVersion4();

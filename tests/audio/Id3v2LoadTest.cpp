@@ -117,6 +117,32 @@ TEST_F(Id3v2LoadTest, ResultCodes) {
     EXPECT_EQ(Load(""), kStartBeyondFile);
 }
 
+TEST_F(Id3v2LoadTest, FileThatShrinksAfterOpeningGivesReadError) {
+    // Each tag is cut inside the part named, after the file was opened with its whole size.
+    const std::string title = Id3v2Frame(3, "TIT2", "\0Title"s);
+    const std::string extendedV3 = test::BigEndian32(6) + std::string(2, '\0') + test::BigEndian32(0);
+    const std::string extendedV4 = test::Syncsafe32(6) + "\x01\x00"s;
+    const std::string groupedV4 = Id3v2Frame(4, "TIT2", "\0Title"s, 0, 0x41, "\x07" + test::Syncsafe32(6));
+    const struct {
+        const char* what;
+        std::string tag;
+        std::int64_t keptBytes;
+    } cases[] = {
+        {"version 2.3 extended header", Id3v2Tag(3, extendedV3 + title, 0, 0x40), 15},
+        {"version 2.4 extended header size", Id3v2Tag(4, extendedV4 + Id3v2Frame(4, "TIT2", "\0T"s), 0, 0x40), 12},
+        {"version 2.4 extended header flags", Id3v2Tag(4, extendedV4 + Id3v2Frame(4, "TIT2", "\0T"s), 0, 0x40), 15},
+        {"frame header", Id3v2Tag(3, title, 0), 15},
+        {"extra data of a frame", Id3v2Tag(4, groupedV4, 0), 22},
+        {"frame data", Id3v2Tag(3, title, 0), 22},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir_.Write("x.mp3", WithAudio(c.tag));
+        const auto file = std::make_shared<AudioFile>(path);
+        ASSERT_TRUE(QFile::resize(path, c.keptBytes)) << c.what;
+        EXPECT_EQ(tag_.LoadFromFile(file, path, 0), kReadError) << c.what;
+    }
+}
+
 TEST_F(Id3v2LoadTest, PaddingIsFoundOrCheckedAgainstTheDeclaration) {
     const std::string frames = Id3v2Frame(3, "TIT2", "\0T"s);
     ASSERT_EQ(Load(WithAudio(Id3v2Tag(3, frames, 300))), 0);
