@@ -4,6 +4,7 @@
 #include "audio/Id3v2.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -39,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (tag.GetTextFrame(id, text) == velmora::id3v2::kTextOk) CheckUtf8(text);
     }
     CheckUtf8(tag.Id3v2CommentText());
+    // Inflating a frame never makes it larger than the limit, whatever it declares.
+    for (int position = 1; position <= frames.Count(); ++position) {
+        if (frames.FrameSize(position) > std::max(size, velmora::id3v2::kMaxInflatedFrameSize)) std::abort();
+    }
     if (tag.RemoveTag() == velmora::id3v2::kRemoved) {
         std::FILE* file = std::fopen(path.constData(), "rb");
         std::fseek(file, 0, SEEK_END);

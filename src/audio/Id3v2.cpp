@@ -16,30 +16,23 @@ using namespace id3v2;
 
 constexpr std::size_t kCommentMaxCharacters = 255;
 
-// Inflated data may exceed the frame's declared length, but not by far: anything beyond twice
-// that (or twice the compressed size, when larger) plus this slack is refused.
-constexpr std::size_t kInflateSlack = 4096;
-
-bool Inflate(std::span<const std::uint8_t> input, std::uint32_t declaredLength, std::vector<std::uint8_t>& output) {
-    const std::size_t limit = 2 * std::max<std::size_t>(declaredLength, input.size()) + kInflateSlack;
+// Inflates a compressed frame up to kMaxInflatedFrameSize bytes and keeps what came out, however
+// much the stream would give or the frame declares; false when it is no sound zlib stream up to
+// there (cut short, or corrupt).
+bool Inflate(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return false;
+    output.resize(kMaxInflatedFrameSize);
     stream.next_in = const_cast<Bytef*>(input.data());
     stream.avail_in = uInt(input.size());
-    output.resize(std::min(limit, (input.size() + 255) / 256 * 256 + 256));
+    stream.next_out = output.data();
+    stream.avail_out = uInt(output.size());
     int status = Z_OK;
-    while (status == Z_OK) {
-        if (stream.total_out == output.size()) {
-            if (output.size() == limit) break;
-            output.resize(std::min(limit, output.size() * 2));
-        }
-        stream.next_out = output.data() + stream.total_out;
-        stream.avail_out = uInt(output.size() - stream.total_out);
-        status = inflate(&stream, Z_NO_FLUSH);
-    }
+    while (status == Z_OK && stream.avail_out > 0 && stream.avail_in > 0) status = inflate(&stream, Z_NO_FLUSH);
+    const bool inflated = status == Z_STREAM_END || (status == Z_OK && stream.avail_out == 0);
     output.resize(stream.total_out);
     inflateEnd(&stream);
-    return status == Z_STREAM_END;
+    return inflated;
 }
 
 bool IsHidden(const NativePath& path) {
@@ -97,10 +90,9 @@ int Tid3v2tag::DecodeFrame(int position, std::span<const std::uint8_t>& data) {
         frame.modified = true;
     }
     if (frame.formatFlags & kEncryption) return kTextEncrypted;
-    if (frame.formatFlags & kCompression) {
-        // Data that does not inflate cannot be read as text in any encoding.
-        std::vector<std::uint8_t> inflated;
-        if (!Inflate(frame.data, frame.dataLength, inflated)) return kTextUnsupportedEncoding;
+    // Data that does not inflate stays as it is.
+    std::vector<std::uint8_t> inflated;
+    if ((frame.formatFlags & kCompression) && Inflate(frame.data, inflated)) {
         frame.data = std::move(inflated);
         frame.formatFlags &= ~kCompression;
         frame.modified = true;

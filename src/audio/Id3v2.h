@@ -12,6 +12,7 @@
 #include "audio/Id3v2Text.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@ inline constexpr std::uint16_t kUnsupportedVersion = 0x1100;
 inline constexpr std::uint16_t kTagLargerThanFile = 0x2000;
 inline constexpr std::uint16_t kInvalidFrameId = 0x2100;
 inline constexpr std::uint16_t kInconsistent = 0xFE00;
+
+// A compressed frame is inflated to at most this many bytes: far more than the texts read from
+// it, and little memory however large the frame claims or turns out to be.
+inline constexpr std::size_t kMaxInflatedFrameSize = 16 * 1024;
 
 // Removal results.
 inline constexpr int kRemoved = 0;

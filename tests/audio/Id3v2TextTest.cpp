@@ -77,7 +77,8 @@ TEST(Id3v2TextTest, CommentTextFollowsLanguageAndDescription) {
         std::string text;
     } cases[] = {
         {"ISO-8859-1, no description", "\0eng\0Caf\xE9"s, "Café"},
-        {"ISO-8859-1 with description", "\0engdesc\0text\0"s, "text"},
+        {"ISO-8859-1 with description, ending in a zero byte", "\0engdesc\0text\0"s, "text"},
+        {"UTF-16 ending in a zero unit", "\x01" "eng\xFF\xFE\0\0\xFF\xFE" "A\0\0\0"s, "A"},
         {"control characters stay", "\0eng\0two\nlines"s, "two\nlines"},
         {"UTF-16 with marks", "\x01" "eng\xFF\xFE\0\0\xFF\xFE" "C\0\xE9\0"s, "Cé"},
         {"UTF-16BE", "\x02" "eng\0d\0\0\0C\0\xE9"s, "Cé"},
@@ -155,18 +156,29 @@ TEST_F(Id3v2TextFrameTest, CompressedFrameOfVersion4WithDataLength) {
     EXPECT_EQ(text_, "Zipped ✓");
 }
 
-TEST_F(Id3v2TextFrameTest, FramesThatDoNotInflateGiveNoText) {
-    // A frame that inflates to 1 MB while declaring 20 bytes is refused; so is data that is no
-    // zlib stream, even when its first byte looks like an encoding.
+TEST_F(Id3v2TextFrameTest, InflationKeepsWhatCameOutUpToItsLimit) {
+    // The declared length is no limit either way: 10 KB declared as 0 is read whole, a zlib bomb
+    // declared as 2 GB stops at the limit. Data that is no zlib stream, or a cut one, stays as it
+    // is and is read as text (the stream's first byte is no text encoding).
+    const std::string text = std::string(10 * 1024, 't');
     const std::string bomb = Compressed("\0"s + std::string(1 << 20, 'b'));
-    ASSERT_EQ(Load(3, Id3v2Frame(3, "TIT2", bomb, 0, 0x80, test::BigEndian32(20)) +
+    const std::string cut = Compressed("\0"s + std::string(500, 'c')).substr(0, 12);
+    ASSERT_EQ(Load(3, Id3v2Frame(3, "TIT2", Compressed("\0"s + text), 0, 0x80, test::BigEndian32(0)) +
+                          Id3v2Frame(3, "TPE1", bomb, 0, 0x80, test::BigEndian32(0x7FFFFFFF)) +
                           Id3v2Frame(3, "TALB", "\0not zlib"s, 0, 0x80, test::BigEndian32(9)) +
-                          Id3v2Frame(3, "TPE1", "\0secret"s, 0, 0xC0, test::BigEndian32(7) + "\x01")),
+                          Id3v2Frame(3, "TYER", cut, 0, 0x80, test::BigEndian32(501)) +
+                          Id3v2Frame(3, "TRCK", "\0secret"s, 0, 0xC0, test::BigEndian32(7) + "\x01")),
               0);
-    EXPECT_EQ(Get("TIT2"), kTextUnsupportedEncoding);
-    EXPECT_EQ(tag_.Frames().FrameSize(1), bomb.size());
-    EXPECT_EQ(Get("TALB"), kTextUnsupportedEncoding);
-    EXPECT_EQ(Get("TPE1"), kTextEncrypted);  // compressed and encrypted: not inflated
+    EXPECT_EQ(Get("TIT2"), kTextOk);
+    EXPECT_TRUE(text_ == text) << text_.size();
+    EXPECT_EQ(Get("TPE1"), kTextOk);
+    EXPECT_TRUE(text_ == std::string(kMaxInflatedFrameSize - 1, 'b')) << text_.size();
+    EXPECT_EQ(tag_.Frames().FrameSize(2), kMaxInflatedFrameSize);
+    EXPECT_EQ(Get("TALB"), kTextOk);
+    EXPECT_EQ(text_, "not zlib");
+    EXPECT_EQ(Get("TYER"), kTextUnsupportedEncoding);
+    EXPECT_EQ(tag_.Frames().FrameSize(4), cut.size());
+    EXPECT_EQ(Get("TRCK"), kTextEncrypted);  // compressed and encrypted: not inflated
 }
 
 TEST_F(Id3v2TextFrameTest, CommentTextOfTheFirstCommentFrame) {
