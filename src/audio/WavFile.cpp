@@ -2,6 +2,7 @@
 
 #include "audio/ByteOrder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velmora {
@@ -24,7 +25,8 @@ bool TWAVfile::ReadFromFile(const NativePath& path) {
     channels_ = channels;
     sampleRate_ = LoadLE32(header + 24);
     bitsPerSample_ = header[34];
-    fileSize_ = std::int64_t(LoadLE32(header + 4)) + 8;
+    // A header may claim more than the file holds; the audio behind it cannot.
+    fileSize_ = std::min(std::int64_t(LoadLE32(header + 4)) + 8, file.Size());
     return true;
 }
 

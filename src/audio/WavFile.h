@@ -17,7 +17,7 @@ public:
     int Channels() const { return channels_; }
     std::uint32_t SampleRate() const { return sampleRate_; }  // Hz, the header's whole 32-bit rate
     int BitsPerSample() const { return bitsPerSample_; }
-    std::int64_t FileSize() const { return fileSize_; }  // RIFF chunk size + 8
+    std::int64_t FileSize() const { return fileSize_; }  // RIFF chunk size + 8, at most the file's size
     // Seconds of audio behind the 44-byte header; 0 when not valid or a rate or width is 0.
     double Duration() const;
 

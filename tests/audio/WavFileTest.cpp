@@ -90,11 +90,18 @@ TEST_F(WavFileTest, ZeroRatesAndTinyRiffSizesGiveNoDuration) {
     }
 }
 
-TEST_F(WavFileTest, HugeRiffSizeStaysPositive) {
+TEST_F(WavFileTest, RiffSizeNeverClaimsMoreThanTheFile) {
+    // A 1 KB file whose RIFF size says 4 GB holds 980 bytes of audio; a RIFF size below the
+    // file's (chunks behind the audio) stands.
+    for (const std::uint32_t riffSize : {0xFFFFFFFFu, 1025u - 8}) {
+        TWAVfile wav;
+        ASSERT_TRUE(wav.ReadFromFile(Write(WavHeader(1, 8000, 8, riffSize) + std::string(980, '\x80'))));
+        EXPECT_EQ(wav.FileSize(), 1024);
+        EXPECT_DOUBLE_EQ(wav.Duration(), 980 / 8000.0);
+    }
     TWAVfile wav;
-    ASSERT_TRUE(wav.ReadFromFile(Write(WavHeader(1, 8000, 8, 0xFFFFFFFF))));
-    EXPECT_EQ(wav.FileSize(), 0x100000007LL);
-    EXPECT_DOUBLE_EQ(wav.Duration(), (0x100000007LL - 44) / 8000.0);
+    ASSERT_TRUE(wav.ReadFromFile(Write(WavHeader(1, 8000, 8, 500 - 8) + std::string(980, '\x80'))));
+    EXPECT_EQ(wav.FileSize(), 500);
 }
 
 TEST_F(WavFileTest, FifoIsNeverOpenedForReading) {
