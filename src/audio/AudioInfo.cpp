@@ -42,11 +42,9 @@ void TAudioInfo::AnalyseStream(AudioFile& file, std::int64_t start, std::int64_t
     Reset();
     const std::int64_t len = std::max<std::int64_t>(0, std::min(length, file.Size() - start));
     FindFirstHeader(file, start, len);
-    if (frameHeader_.IsValid() && frameHeader_.BitRate() == 0) {
-        // A free-format frame has no length to find its successor by; taking the header as its
-        // own successor would accept any such pattern in junk bytes.
-        frameHeader_.Invalidate();
-    } else if (frameHeader_.IsValid()) {
+    if (frameHeader_.IsValid()) {
+        // A free-format header (bit-rate index 0) has a frame length of its padding only, so it
+        // is confirmed by the header at that place, usually itself.
         const std::int64_t next = firstFramePos_ + frameHeader_.FrameLength();
         if (next > len) {
             // The end cuts the first frame short: a file truncated there holds no audio at all.
@@ -64,7 +62,8 @@ void TAudioInfo::AnalyseStream(AudioFile& file, std::int64_t start, std::int64_t
     id3v1_.LoadFromStream(file, start + tagSearchStart, len - tagSearchStart);
     if (isVbr_) return;
     const std::int64_t audio = len - firstFramePos_ - (id3v1_.Exists() ? std::int64_t(kId3v1Size) : 0);
-    durationMs_ = valid && audio > 0 ? audio * 8 / frameHeader_.BitRateBps() * 1000 : 0;
+    const std::int64_t bitRate = frameHeader_.BitRateBps();  // 0 for free format: no duration
+    durationMs_ = valid && audio > 0 && bitRate > 0 ? audio * 8 / bitRate * 1000 : 0;
 }
 
 void TAudioInfo::FindFirstHeader(AudioFile& file, std::int64_t start, std::int64_t len) {

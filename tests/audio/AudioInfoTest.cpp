@@ -116,15 +116,35 @@ TEST_F(AudioInfoTest, XingHeaderMakesAVariableBitRate) {
     EXPECT_EQ(info_.DurationMs(), 112195064000);
 }
 
-TEST_F(AudioInfoTest, FreeFormatHeaderIsNeverConfirmed) {
-    // Its frame length is unknown, so nothing confirms it; junk bytes hold such patterns often.
-    Bytes file;
-    for (int i = 0; i < 4; ++i) test::AppendWord(file, 0xFFFB0064);  // bit-rate index 0
-    test::AppendZeros(file, 500);
-    Read(file);
-    EXPECT_FALSE(info_.FrameHeader().IsValid());
+TEST_F(AudioInfoTest, FreeFormatHeaderIsAStreamWithoutABitRate) {
+    // Bit-rate index 0: the frame length is its padding only, so the header confirms itself. The
+    // duration needs a Xing frame count; a padded first frame finds no header behind it.
+    constexpr std::uint32_t kFreeFormat = 0xFFFB0064;  // MPEG-1 Layer 3, 44100 Hz, joint stereo
+    const auto freeFormat = [](std::uint32_t header, std::uint32_t xingFrames) {
+        Bytes file;
+        test::AppendWord(file, header);
+        test::AppendZeros(file, 5000);
+        if (xingFrames > 0) {
+            const Bytes xing = {'X', 'i', 'n', 'g', 0, 0, 0, 1, std::uint8_t(xingFrames >> 24),
+                                std::uint8_t(xingFrames >> 16), std::uint8_t(xingFrames >> 8), std::uint8_t(xingFrames)};
+            std::copy(xing.begin(), xing.end(), file.begin() + 36);
+        }
+        return file;
+    };
+    Read(freeFormat(kFreeFormat, 0));
+    ASSERT_TRUE(info_.FrameHeader().IsValid());
     EXPECT_EQ(info_.FrameHeader().BitRate(), 0);
+    EXPECT_EQ(info_.FrameHeader().SampleRate(), 44100);
+    EXPECT_FALSE(info_.IsVbr());
     EXPECT_EQ(info_.DurationMs(), 0);
+
+    Read(freeFormat(kFreeFormat, 39));
+    ASSERT_TRUE(info_.FrameHeader().IsValid());
+    EXPECT_TRUE(info_.IsVbr());
+    EXPECT_EQ(info_.DurationMs(), 1000);  // 1152 / 44100 * 39 = 1.02
+
+    Read(freeFormat(kFreeFormat | 0x200, 0));  // padded
+    EXPECT_FALSE(info_.FrameHeader().IsValid());
 }
 
 TEST_F(AudioInfoTest, AnalysesARegionOfAFile) {

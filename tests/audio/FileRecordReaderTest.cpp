@@ -164,6 +164,11 @@ TEST_F(FileRecordReaderTest, SecondOpinionForStreamsThePrimaryAnalyserMisses) {
     bytes.resize(40000, 0);
     // 39900 bytes at 128 kbit/s: 2 s.
     Check(Read("late.mp3", std::string(bytes.begin(), bytes.end()), {.validFilesOnly = true}), {{39, 2, 4410, 2, 1, 3}});
+    // A free-format stream (bit-rate index 0) has its properties but no duration.
+    test::Bytes freeFormat;
+    test::AppendWord(freeFormat, 0xFFFB0064);
+    test::AppendZeros(freeFormat, 5000);
+    Check(Read("free.mp3", std::string(freeFormat.begin(), freeFormat.end()), {.validFilesOnly = true}), {{4, 0, 4410, 2, 1, 3}});
 }
 
 TEST_F(FileRecordReaderTest, PreferredTagVersionMergesFieldByField) {
