@@ -1,7 +1,7 @@
 #include "audio/AudioInfo.h"
 
 #include "audio/ByteOrder.h"
-#include "audio/RoundHalfEven.h"
+#include "audio/MpegVbrLength.h"
 #include "platform/FileAttributes.h"
 
 #include <algorithm>
@@ -56,12 +56,19 @@ void TAudioInfo::AnalyseStream(AudioFile& file, std::int64_t start, std::int64_t
         }
     }
     const bool valid = frameHeader_.IsValid();
-    if (valid) ReadXingHeader(file, start, len);
+    std::uint32_t xingFrames = 0;
+    if (valid) isVbr_ = ReadXingFrameCount(file, start, len, xingFrames);
 
     const std::int64_t tagSearchStart = valid ? firstFramePos_ + frameHeader_.FrameLength() : 0;
     id3v1_.LoadFromStream(file, start + tagSearchStart, len - tagSearchStart);
-    if (isVbr_) return;
     const std::int64_t audio = len - firstFramePos_ - (id3v1_.Exists() ? std::int64_t(kId3v1Size) : 0);
+    if (isVbr_) {
+        const TMpegFrameHdr& header = frameHeader_;
+        const MpegVbrLength vbr =
+            MpegVbrLengthOf(header.Version(), header.Layer(), header.SampleRate(), xingFrames, audio, len);
+        durationMs_ = vbr.seconds * 1000;
+        return;
+    }
     const std::int64_t bitRate = frameHeader_.BitRateBps();  // 0 for free format: no duration
     durationMs_ = valid && audio > 0 && bitRate > 0 ? audio * 8 / bitRate * 1000 : 0;
 }
@@ -85,18 +92,14 @@ void TAudioInfo::FindFirstHeader(AudioFile& file, std::int64_t start, std::int64
     }
 }
 
-void TAudioInfo::ReadXingHeader(AudioFile& file, std::int64_t start, std::int64_t len) {
+bool TAudioInfo::ReadXingFrameCount(AudioFile& file, std::int64_t start, std::int64_t len, std::uint32_t& frames) {
     const std::int64_t at = firstFramePos_ + MpegXingOffset(frameHeader_.Version(), frameHeader_.ChannelMode());
     std::uint8_t xing[12];
     if (at + 12 >= len || !file.ReadExact(start + at, xing, sizeof xing) || std::memcmp(xing, "Xing", 4) != 0) {
-        return;
+        return false;
     }
-    isVbr_ = true;
-    const std::uint32_t frames = (xing[7] & 1) ? LoadBE32(xing + 8) : 0;
-    const int sampleRate = frameHeader_.SampleRate();
-    if (sampleRate <= 0) return;
-    const double seconds = double(MpegSamplesPerFrame(frameHeader_.Version(), frameHeader_.Layer())) / sampleRate * frames;
-    durationMs_ = RoundHalfEven(seconds) * 1000;
+    frames = (xing[7] & 1) ? LoadBE32(xing + 8) : 0;
+    return true;
 }
 
 }  // namespace velmora

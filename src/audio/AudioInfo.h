@@ -40,7 +40,8 @@ public:
 private:
     void Reset();
     void FindFirstHeader(AudioFile& file, std::int64_t start, std::int64_t length);
-    void ReadXingHeader(AudioFile& file, std::int64_t start, std::int64_t length);
+    // Whether a Xing header follows the first frame's side information; its frame count, 0 without.
+    bool ReadXingFrameCount(AudioFile& file, std::int64_t start, std::int64_t length, std::uint32_t& frames);
 
     TMpegFrameHdr frameHeader_;
     std::int64_t firstFramePos_ = -1;

@@ -2,7 +2,7 @@
 
 #include "audio/ByteOrder.h"
 #include "audio/MpegFrameHdr.h"
-#include "audio/RoundHalfEven.h"
+#include "audio/MpegVbrLength.h"
 #include "platform/Text.h"
 
 #include <QDir>
@@ -146,7 +146,7 @@ void TMPEGAudio::Analyse(AudioFile& file) {
         ResetStream();
         return;
     }
-    if (!ReadVbrHeader(bytes, xingPos)) return;
+    if (!ReadVbrHeader(bytes, xingPos, r_.length - (tagged ? std::int64_t(kId3v1Size) : 0))) return;
     GuessEncoder();
     if (tagged) {
         r_.hasTag = true;
@@ -246,7 +246,7 @@ void TMPEGAudio::ResetStream() {
     r_ = std::move(reset);
 }
 
-bool TMPEGAudio::ReadVbrHeader(ChunkReader& bytes, std::int64_t xingPos) {
+bool TMPEGAudio::ReadVbrHeader(ChunkReader& bytes, std::int64_t xingPos, std::int64_t audioEnd) {
     std::int64_t at = firstHeaderPos_ + MpegXingOffset(r_.version, r_.mode);
     std::uint8_t id[4];
     if (!bytes.Read(at, id, 4)) return false;
@@ -265,23 +265,24 @@ bool TMPEGAudio::ReadVbrHeader(ChunkReader& bytes, std::int64_t xingPos) {
         if (flags & 2) offset += 4;  // byte count
         if (flags & 4) offset += 100;  // table of contents
         r_.vbrScale = (flags & 8) ? int(LoadBE32(xing + offset)) : 0;
-        SetVbrFrameCount(frames);
+        SetVbrFrameCount(frames, audioEnd);
     } else if (LoadBE32(id) == kVbriId) {
         // "VBRI", version 2, delay 2, quality 2, byte count 4, frame count 4 (big-endian).
         r_.bitRate = -1;
         std::uint8_t vbri[14];
         if (!bytes.Read(at + 4, vbri, sizeof vbri)) return false;
         r_.vbrScale = -1;
-        SetVbrFrameCount(LoadBE32(vbri + 10));
+        SetVbrFrameCount(LoadBE32(vbri + 10), audioEnd);
     }
     return true;
 }
 
-void TMPEGAudio::SetVbrFrameCount(std::uint32_t frames) {
-    const double seconds = double(MpegSamplesPerFrame(r_.version, r_.layer)) / r_.sampleRate * frames;
-    r_.duration = int(RoundHalfEven(seconds));
+void TMPEGAudio::SetVbrFrameCount(std::uint32_t frames, std::int64_t audioEnd) {
+    const MpegVbrLength vbr =
+        MpegVbrLengthOf(r_.version, r_.layer, r_.sampleRate, frames, audioEnd - firstHeaderPos_, r_.length);
+    r_.duration = int(vbr.seconds);
     // Without a frame count the decoded header's frame length stays.
-    if (frames > 0) r_.frameLength = int(r_.length / frames);
+    if (vbr.frames > 0) r_.frameLength = int(r_.length / vbr.frames);
 }
 
 void TMPEGAudio::GuessEncoder() {

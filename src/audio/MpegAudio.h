@@ -100,8 +100,9 @@ private:
     bool FindConfirmedFrame(ChunkReader& bytes, std::int64_t audioBytes, std::int64_t& xingPos);
     bool DecodeHeader(std::uint32_t header, std::int64_t audioBytes);
     void ResetStream();
-    bool ReadVbrHeader(ChunkReader& bytes, std::int64_t xingPos);
-    void SetVbrFrameCount(std::uint32_t frames);
+    // audioEnd: where the audio ends (before an ID3v1 tag).
+    bool ReadVbrHeader(ChunkReader& bytes, std::int64_t xingPos, std::int64_t audioEnd);
+    void SetVbrFrameCount(std::uint32_t frames, std::int64_t audioEnd);
     void GuessEncoder();
 
     NativePath fileName_{QByteArray()};

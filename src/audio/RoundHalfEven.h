@@ -21,4 +21,13 @@ inline std::int64_t RoundHalfEven(double value) {
     return result;
 }
 
+// numerator / denominator to the nearest integer, halves to even, exactly (a quotient of two
+// integers may be an exact half that floating point would miss); numerator >= 0, denominator > 0.
+inline std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
+    std::int64_t quotient = numerator / denominator;
+    const std::int64_t twiceRemainder = 2 * (numerator % denominator);
+    if (twiceRemainder > denominator || (twiceRemainder == denominator && (quotient & 1) != 0)) ++quotient;
+    return quotient;
+}
+
 }  // namespace velmora

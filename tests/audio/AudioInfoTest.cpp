@@ -98,22 +98,27 @@ TEST_F(AudioInfoTest, ConstantBitRateDurationLeavesTheTagOut) {
 }
 
 TEST_F(AudioInfoTest, XingHeaderMakesAVariableBitRate) {
-    Bytes file = test::XingFrame(kMpeg1Layer3At128, 0x0F, 1000, 55);
-    test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 5));
-    Read(file);
-    EXPECT_TRUE(info_.IsVbr());
-    EXPECT_EQ(info_.DurationMs(), 26000);  // 1152 / 44100 * 1000 = 26.12
-
-    file = test::XingFrame(kMpeg1Layer3At128, 0x0E, 1000, 55);  // no frame count
-    test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 5));
-    Read(file);
-    EXPECT_TRUE(info_.IsVbr());
-    EXPECT_EQ(info_.DurationMs(), 0);
-
-    file = test::XingFrame(kMpeg1Layer3At128, 0x01, 0xFFFFFFFF, 0);
-    test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 5));
-    Read(file);
-    EXPECT_EQ(info_.DurationMs(), 112195064000);
+    constexpr std::uint32_t kMpeg1Layer3At32k = 0xFFFB9864;
+    const struct {
+        std::uint32_t header, flags, frames;
+        std::size_t size;
+        std::int64_t durationMs;
+    } cases[] = {
+        {kMpeg1Layer3At128, 0x0F, 1000, 200000, 26000},  // 1152 / 44100 * 1000 = 26.12
+        {kMpeg1Layer3At32k, 0x01, 375, 60000, 14000},    // 1152 / 32000 * 375 = 13.5 exactly
+        {kMpeg1Layer3At32k, 0x01, 125, 60000, 4000},     // 4.5 exactly
+        // No count, or one that 70000 bytes cannot hold: 70000 bytes at 160 kbit/s, 3.5 s.
+        {kMpeg1Layer3At128, 0x0E, 1000, 70000, 4000},
+        {kMpeg1Layer3At128, 0x01, 0xFFFFFFFF, 70000, 4000},
+    };
+    for (const auto& c : cases) {
+        Bytes file = test::XingFrame(c.header, c.flags, c.frames, 55);
+        test::Append(file, test::MpegFrames(c.header, 5));
+        file.resize(c.size, 0);
+        Read(file);
+        EXPECT_TRUE(info_.IsVbr()) << c.frames;
+        EXPECT_EQ(info_.DurationMs(), c.durationMs) << c.frames;
+    }
 }
 
 TEST_F(AudioInfoTest, FreeFormatHeaderIsAStreamWithoutABitRate) {

@@ -238,7 +238,7 @@ TEST_F(FileRecordReaderTest, GuessedEncoderReplacesTheComment) {
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.name, c.bytes, options)->texts[5], c.comment) << c.name;
     // An MPEG stream whose encoder is guessed: Xing header quality 55 gives LAME.
-    test::Bytes xing = test::XingFrame(test::kMpeg1Layer3At128, 0x0F, 100, 55);
+    test::Bytes xing = test::XingFrame(test::kMpeg1Layer3At128, 0x0F, 20, 55);
     test::Append(xing, test::MpegFrames(test::kMpeg1Layer3At128, 20));
     const auto record = Read("x.mp3", std::string(xing.begin(), xing.end()), options);
     EXPECT_EQ(record->texts[5], "LAME");

@@ -264,58 +264,75 @@ TEST_F(MpegAudioTest, RejectsAHeaderWhoseNextFrameIsMissing) {
     EXPECT_EQ(mpeg_.FirstHeaderPos(), mpeg_.Length() + 1);
 }
 
+// A VBR header frame, ten frames of its header and zeros up to size bytes.
+Bytes VbrStream(const Bytes& headerFrame, std::uint32_t header, std::size_t size) {
+    Bytes file = headerFrame;
+    test::Append(file, test::MpegFrames(header, 10));
+    file.resize(size, 0);
+    return file;
+}
+
 TEST_F(MpegAudioTest, XingHeaderGivesFrameCountAndQuality) {
-    Bytes file = test::XingFrame(kMpeg1Layer3At128, 0x0F, 1000, 55);
-    test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 10));
-    Analyse(file);
+    Analyse(VbrStream(test::XingFrame(kMpeg1Layer3At128, 0x0F, 1000, 55), kMpeg1Layer3At128, 200000));
     ASSERT_TRUE(mpeg_.IsValid());
     EXPECT_EQ(mpeg_.BitRate(), -1);
     EXPECT_EQ(mpeg_.Duration(), 26);  // 1152 / 44100 * 1000 = 26.12
-    EXPECT_EQ(mpeg_.FrameLength(), int(mpeg_.Length() / 1000));
+    EXPECT_EQ(mpeg_.FrameLength(), 200);
     EXPECT_EQ(mpeg_.VbrScale(), 55);
     EXPECT_EQ(mpeg_.Encoder(), 2);
 
     // MPEG-2 Layer 3 mono: 576 samples per frame, the Xing header 13 bytes behind the header.
-    file = test::XingFrame(kMpeg2Layer3MonoAt64, 0x09, 1000, 75);
-    test::Append(file, test::MpegFrames(kMpeg2Layer3MonoAt64, 10));
-    Analyse(file);
+    Analyse(VbrStream(test::XingFrame(kMpeg2Layer3MonoAt64, 0x09, 1000, 75), kMpeg2Layer3MonoAt64, 100000));
     EXPECT_EQ(mpeg_.Duration(), 24);  // 576 / 24000 * 1000
     EXPECT_EQ(mpeg_.VbrScale(), 75);
     EXPECT_EQ(mpeg_.Encoder(), 3);
+}
 
-    // Without a frame count the duration is 0 and the header's frame length stays.
-    file = test::XingFrame(kMpeg1Layer3At128, 0x00, 0, 0);
-    test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 10));
-    Analyse(file);
-    EXPECT_TRUE(mpeg_.IsValid());
-    EXPECT_EQ(mpeg_.Duration(), 0);
-    EXPECT_EQ(mpeg_.FrameLength(), kFrame128);
-
-    // Frame counts near 2^32 end as a long duration, not as an overflow.
-    file = test::XingFrame(kMpeg1Layer3At128, 0x01, 0xFFFFFFFF, 0);
-    test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 10));
-    Analyse(file);
-    EXPECT_EQ(mpeg_.Duration(), 112195064);
-    EXPECT_EQ(mpeg_.FrameLength(), 0);
+TEST_F(MpegAudioTest, XingDurationsRoundExactHalvesToEven) {
+    // 1152 samples at 32000 Hz are 0.036 s: 125 frames 4.5 s, 375 frames 13.5 s exactly.
+    constexpr std::uint32_t kMpeg1Layer3At32k = 0xFFFB9864;
+    for (const auto& [frames, seconds] : {std::pair{125u, 4}, {375u, 14}}) {
+        Analyse(VbrStream(test::XingFrame(kMpeg1Layer3At32k, 0x01, frames, 0), kMpeg1Layer3At32k, 60000));
+        ASSERT_TRUE(mpeg_.IsValid());
+        EXPECT_EQ(mpeg_.Duration(), seconds) << frames;
+    }
 }
 
 TEST_F(MpegAudioTest, VbriHeaderGivesDurationFromItsFrameCount) {
-    Bytes file = test::VbriFrame(kMpeg1Layer3At128, 500);
-    test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 10));
-    Analyse(file);
+    Analyse(VbrStream(test::VbriFrame(kMpeg1Layer3At128, 500), kMpeg1Layer3At128, 60000));
     ASSERT_TRUE(mpeg_.IsValid());
     EXPECT_EQ(mpeg_.BitRate(), -1);
     EXPECT_EQ(mpeg_.Duration(), 13);  // 1152 / 44100 * 500 = 13.06
-    EXPECT_EQ(mpeg_.FrameLength(), int(mpeg_.Length() / 500));
+    EXPECT_EQ(mpeg_.FrameLength(), 120);
     EXPECT_EQ(mpeg_.VbrScale(), -1);
     EXPECT_EQ(mpeg_.Encoder(), 5);
+}
 
-    for (const auto& [frames, duration, frameLength] : {std::tuple{0u, 0, kFrame128}, {0xFFFFFFFFu, 112195064, 0}}) {
-        file = test::VbriFrame(kMpeg1Layer3At128, frames);
-        test::Append(file, test::MpegFrames(kMpeg1Layer3At128, 10));
-        Analyse(file);
-        EXPECT_EQ(mpeg_.Duration(), duration) << frames;
-        EXPECT_EQ(mpeg_.FrameLength(), frameLength) << frames;
+TEST_F(MpegAudioTest, FrameCountsTheStreamCannotHoldGiveWayToTheEstimate) {
+    // 70000 bytes hold 66 (at 320 kbit/s, one frame aside) to 673 frames (at 32 kbit/s). Outside
+    // that, or without a count, the playing time is that of 160 kbit/s: 3.5 s, 4 (halves to
+    // even), 153 frames.
+    const struct {
+        const char* what;
+        Bytes headerFrame;
+        int duration, frameLength;
+    } cases[] = {
+        {"Xing without a count", test::XingFrame(kMpeg1Layer3At128, 0x00, 0, 0), 4, 457},
+        {"Xing count 0", test::XingFrame(kMpeg1Layer3At128, 0x01, 0, 0), 4, 457},
+        {"Xing count near 2^32", test::XingFrame(kMpeg1Layer3At128, 0x01, 0xFFFFFFFF, 0), 4, 457},
+        {"Xing count 674", test::XingFrame(kMpeg1Layer3At128, 0x01, 674, 0), 4, 457},
+        {"Xing count 673", test::XingFrame(kMpeg1Layer3At128, 0x01, 673, 0), 18, 104},
+        {"Xing count 65", test::XingFrame(kMpeg1Layer3At128, 0x01, 65, 0), 4, 457},
+        {"Xing count 66", test::XingFrame(kMpeg1Layer3At128, 0x01, 66, 0), 2, 1060},
+        {"VBRI count 0", test::VbriFrame(kMpeg1Layer3At128, 0), 4, 457},
+        {"VBRI count near 2^32", test::VbriFrame(kMpeg1Layer3At128, 0xFFFFFFFF), 4, 457},
+    };
+    for (const auto& c : cases) {
+        Analyse(VbrStream(c.headerFrame, kMpeg1Layer3At128, 70000));
+        ASSERT_TRUE(mpeg_.IsValid()) << c.what;
+        EXPECT_EQ(mpeg_.BitRate(), -1) << c.what;
+        EXPECT_EQ(mpeg_.Duration(), c.duration) << c.what;
+        EXPECT_EQ(mpeg_.FrameLength(), c.frameLength) << c.what;
     }
 }
 

@@ -17,6 +17,15 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
     for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
 }
 
+TEST(RoundHalfEvenTest, QuotientsOfIntegersRoundExactly) {
+    // 1152 * 375 / 32000 is 13.5 exactly, which 1152.0 / 32000 * 375 misses.
+    const struct {
+        std::int64_t numerator, denominator, rounded;
+    } cases[] = {{1152 * 375, 32000, 14}, {1152 * 125, 32000, 4}, {70000, 20000, 4}, {50000, 20000, 2},
+                 {1, 3, 0}, {2, 3, 1}, {0, 7, 0}, {1152LL * 0xFFFFFFFF, 8000, 618475290}};
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.numerator, c.denominator), c.rounded) << c.numerator;
+}
+
 TEST(RoundHalfEvenTest, OutOfRangeValuesAreClampedNotConverted) {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
