@@ -10,9 +10,9 @@
 #include "app/FileListModel.h"
 #include "app/MainWindow.h"
 #include "app/ViewTreeModel.h"
+#include "browser/StatusTexts.h"
 #include "core/Collection.h"
 #include "core/RecordCodec.h"
-#include "core/StatusTexts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,9 +8,9 @@
 #include "SyntheticCollection.h"
 #include "app/CollectionCommands.h"
 #include "app/MainWindow.h"
-#include "app/MessageWindow.h"
 #include "app/VolumeCommands.h"
 #include "core/Collection.h"
+#include "widgets/MessageWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>

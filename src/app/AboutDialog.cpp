@@ -1,8 +1,8 @@
 #include "app/AboutDialog.h"
 
-#include "app/AppIcons.h"
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
+#include "widgets/AppIcons.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -29,7 +29,7 @@ QLabel* LinkLabel(const QString& shown, const QUrl& target, QWidget* parent) {
 }  // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(MessageText(39));
+    setWindowTitle(MessageText(Msg::About));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* icon = new QLabel(this);
@@ -51,7 +51,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     links->addRow(QStringLiteral("Homepage:"), LinkLabel(HomepageUrl().toString(), HomepageUrl(), this));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(MessageText(Msg::Ok), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

@@ -5,11 +5,11 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "app/ViewTreeModel.h"
-#include "app/WaitWindow.h"
+#include "browser/Marking.h"
+#include "browser/PopupMenuRules.h"
 #include "core/Collection.h"
-#include "core/Marking.h"
 #include "core/Messages.h"
-#include "core/PopupMenuRules.h"
+#include "widgets/WaitWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,9 +79,9 @@ void Browser::RebuildViewTree() {
 }
 
 void Browser::RefreshAfterChange(bool withStatusBar) {
-    SetWaitText(MessageText(60) + QStringLiteral("..."));
+    SetWaitText(MessageText(Msg::BuildCollection) + QStringLiteral("..."));
     RebuildViewTree();
-    SetWaitText(MessageText(61) + QStringLiteral("..."));
+    SetWaitText(MessageText(Msg::RefreshWindow) + QStringLiteral("..."));
     collection_.SetCollectionChanged();
     FillList();
     RefreshMenuStates();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browser/StatusTexts.h"
 #include "core/CollectionTree.h"
-#include "core/StatusTexts.h"
 
 #include <QObject>
 

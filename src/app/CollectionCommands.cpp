@@ -3,10 +3,10 @@
 #include "app/Browser.h"
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
-#include "app/MessageWindow.h"
-#include "app/WaitWindow.h"
 #include "core/Collection.h"
 #include "core/Messages.h"
+#include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +28,7 @@ const QString kCollectionSuffix = QStringLiteral("col");
 class WaitWindowSteps : public WaitObserver {
 public:
     ~WaitWindowSteps() override { HideWaitWindow(); }
-    void ShowWait(int titleMessage, int textMessage) override {
+    void ShowWait(Msg titleMessage, Msg textMessage) override {
         ShowWaitWindow(MessageText(titleMessage));
         SetWaitText(MessageText(textMessage) + QStringLiteral("..."));
     }
@@ -36,7 +36,7 @@ public:
 };
 
 QString CollectionFilter(const QString& patterns) {
-    return MessageText(161) + QStringLiteral(" (") + patterns + u')';
+    return MessageText(Msg::CollectionFile) + QStringLiteral(" (") + patterns + u')';
 }
 
 }  // namespace
@@ -76,8 +76,9 @@ void CollectionCommands::New() {
 }
 
 void CollectionCommands::Open() {
-    const QString path = askFile_({FileDialogRequest::Open, MessageText(3), window_.AppSettings().LastOpenDir,
-                                   QString(), CollectionFilter(QStringLiteral("*.col")), kCollectionSuffix});
+    const QString path =
+        askFile_({FileDialogRequest::Open, MessageText(Msg::Open), window_.AppSettings().LastOpenDir,
+                  QString(), CollectionFilter(QStringLiteral("*.col")), kCollectionSuffix});
     if (!path.isEmpty()) OpenWithPrompt(path);
 }
 
@@ -113,7 +114,7 @@ bool CollectionCommands::SaveAs() {
         if (current.absoluteDir().exists()) folder = current.absolutePath();
         name = current.completeBaseName();
     }
-    const QString path = askFile_({FileDialogRequest::Save, MessageText(5), folder, name,
+    const QString path = askFile_({FileDialogRequest::Save, MessageText(Msg::SaveAs), folder, name,
                                    CollectionFilter(QStringLiteral("*.col")), kCollectionSuffix});
     if (path.isEmpty()) return false;
     settings.LastSaveDir = QFileInfo(path).absolutePath();
@@ -134,8 +135,9 @@ bool CollectionCommands::SaveFile(const QString& path) {
 
 void CollectionCommands::Import() {
     Settings& settings = window_.AppSettings();
-    const QString path = askFile_({FileDialogRequest::Open, MessageText(6), settings.LastOpenDir, QString(),
-                                   CollectionFilter(QStringLiteral("*.col *.vlm")), kCollectionSuffix});
+    const QString path =
+        askFile_({FileDialogRequest::Open, MessageText(Msg::Import), settings.LastOpenDir, QString(),
+                  CollectionFilter(QStringLiteral("*.col *.vlm")), kCollectionSuffix});
     if (path.isEmpty()) return;
     settings.LastOpenDir = QFileInfo(path).absolutePath();
     CollectionResult result;
@@ -145,7 +147,7 @@ void CollectionCommands::Import() {
         if (result.ok) ShowCollection();
     }
     if (result.ok) {
-        ShowInformationMessage(MessageText(119));
+        ShowInformationMessage(MessageText(Msg::ImportFinished));
     } else {
         ShowResultMessage(result);
     }
@@ -153,8 +155,9 @@ void CollectionCommands::Import() {
 
 bool CollectionCommands::ConfirmDiscard() {
     if (!collection_.CollectionChanged()) return true;
-    switch (ShowMessageWindow(MessageText(49), MessageText(50), MessageText(55), MessageText(56),
-                              MessageText(57), 1, kQuestionIcon)) {
+    switch (ShowMessageWindow(MessageText(Msg::SaveChangesQuestion), MessageText(Msg::Confirmation),
+                              MessageText(Msg::Yes), MessageText(Msg::No), MessageText(Msg::Cancel), 1,
+                              kQuestionIcon)) {
         case 1: return Save();
         case 2: return true;
         default: return false;
@@ -174,7 +177,7 @@ void CollectionCommands::FillReopenMenu(QMenu* menu) {
     }
     if (number == 0) return;
     menu->addSeparator();
-    connect(menu->addAction(MessageText(212)), &QAction::triggered, this, [this] {
+    connect(menu->addAction(MessageText(Msg::Clear)), &QAction::triggered, this, [this] {
         window_.AppSettings().LastCol.fill(QString());
         RefreshReopenState();
     });
@@ -203,7 +206,7 @@ void CollectionCommands::ShowCollection() {
 }
 
 void CollectionCommands::ShowResultMessage(const CollectionResult& result) {
-    if (result.message != 0) ShowErrorMessage(result.MessageLine());
+    if (result.message) ShowErrorMessage(result.MessageLine());
 }
 
 }  // namespace velmora

@@ -1,7 +1,7 @@
 #include "app/ColumnsDialog.h"
 
-#include "app/OkCancelButtons.h"
 #include "core/Messages.h"
+#include "widgets/OkCancelButtons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,9 +14,11 @@
 namespace velmora {
 
 ColumnsDialog::ColumnsDialog(const ColumnSlotValues& slotValues, bool autoSize, QWidget* parent)
-    : QDialog(parent), original_(slotValues), autoSize_(new QCheckBox(MessageText(234))),
+    : QDialog(parent),
+      original_(slotValues),
+      autoSize_(new QCheckBox(MessageText(Msg::AutoSize))),
       list_(new QListWidget) {
-    setWindowTitle(MessageText(210));
+    setWindowTitle(MessageText(Msg::Columns));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     autoSize_->setChecked(autoSize);
 
@@ -31,15 +33,15 @@ ColumnsDialog::ColumnsDialog(const ColumnSlotValues& slotValues, bool autoSize, 
     }
     list_->setCurrentRow(0);
 
-    auto* up = new QPushButton(MessageText(193));
-    auto* down = new QPushButton(MessageText(194));
+    auto* up = new QPushButton(MessageText(Msg::Up));
+    auto* down = new QPushButton(MessageText(Msg::Down));
     connect(up, &QPushButton::clicked, this, &ColumnsDialog::MoveSelectedUp);
     connect(down, &QPushButton::clicked, this, &ColumnsDialog::MoveSelectedDown);
 
-    auto* options = new QGroupBox(MessageText(126));
+    auto* options = new QGroupBox(MessageText(Msg::SearchOptions));
     (new QVBoxLayout(options))->addWidget(autoSize_);
 
-    auto* information = new QGroupBox(MessageText(168));
+    auto* information = new QGroupBox(MessageText(Msg::ReportInformation));
     auto* moves = new QVBoxLayout;
     moves->addWidget(up);
     moves->addWidget(down);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ColumnSlots.h"
+#include "browser/ColumnSlots.h"
 
 #include <QDialog>
 

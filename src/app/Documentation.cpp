@@ -1,9 +1,9 @@
 #include "app/Documentation.h"
 
-#include "app/MessageWindow.h"
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
 #include "platform/Paths.h"
+#include "widgets/MessageWindow.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -13,7 +13,7 @@ namespace velmora {
 
 void OpenDocument(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        ShowErrorMessage(MessageText(48) + QStringLiteral(": ") + path);
+        ShowErrorMessage(MessageText(Msg::CannotOpenFile) + QStringLiteral(": ") + path);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -1,8 +1,8 @@
 #include "app/FileListModel.h"
 
-#include "app/AppIcons.h"
-#include "core/BrowserTexts.h"
-#include "core/ListOrder.h"
+#include "browser/BrowserTexts.h"
+#include "browser/ListOrder.h"
+#include "widgets/AppIcons.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browser/ColumnSlots.h"
 #include "core/CollectionTree.h"
-#include "core/ColumnSlots.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>

@@ -1,8 +1,8 @@
 #include "app/InformationDialog.h"
 
-#include "app/WaitWindow.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
+#include "widgets/WaitWindow.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,7 +16,7 @@ namespace velmora {
 InformationDialog::InformationDialog(const QString& itemCaption, std::span<const InformationRow> rows,
                                      QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(MessageText(52) + QStringLiteral(":  ") + itemCaption);
+    setWindowTitle(MessageText(Msg::Information) + QStringLiteral(":  ") + itemCaption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* form = new QFormLayout;
     for (const InformationRow& row : rows) {
@@ -30,7 +30,7 @@ InformationDialog::InformationDialog(const QString& itemCaption, std::span<const
         form->addRow(label, value);
     }
     auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(MessageText(54), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(MessageText(Msg::Ok), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
@@ -49,8 +49,8 @@ void ShowFileInfo(const CollectionTree& tree, Position file, QWidget* parent) {
 void ShowFolderInfo(const CollectionTree& tree, Position folder, const QString& caption, QWidget* parent) {
     std::array<InformationRow, 7> rows;
     {
-        WaitWindowScope wait(MessageText(102));
-        SetWaitText(MessageText(79) + QStringLiteral("..."));
+        WaitWindowScope wait(MessageText(Msg::Scanning));
+        SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
         rows = FolderInformationRows(tree, folder);
     }
     InformationDialog dialog(caption, rows, parent);

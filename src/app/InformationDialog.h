@@ -1,7 +1,7 @@
 #pragma once
 
+#include "browser/ItemInformation.h"
 #include "core/CollectionTree.h"
-#include "core/ItemInformation.h"
 
 #include <QDialog>
 

@@ -12,87 +12,87 @@ namespace velmora {
 
 MainActions::MainActions(QMainWindow* window) : QObject(window) {
     QMenuBar* bar = window->menuBar();
-    const auto menu = [&](int message) {
+    const auto menu = [&](Msg message) {
         QMenu* m = bar->addMenu(QString());
         menuCaptions_.emplace_back(m, message);
         return m;
     };
 
-    CollectionMenu = menu(1);
-    New1 = Item(CollectionMenu, 2);
-    Open1 = Item(CollectionMenu, 3, QKeySequence(Qt::CTRL | Qt::Key_O));
+    CollectionMenu = menu(Msg::Collection);
+    New1 = Item(CollectionMenu, Msg::New);
+    Open1 = Item(CollectionMenu, Msg::Open, QKeySequence(Qt::CTRL | Qt::Key_O));
     Reopen1 = CollectionMenu->addMenu(QString());
-    menuCaptions_.emplace_back(Reopen1, 213);
-    Save1 = Item(CollectionMenu, 4, QKeySequence(Qt::CTRL | Qt::Key_S));
-    SaveAs1 = Item(CollectionMenu, 5);
+    menuCaptions_.emplace_back(Reopen1, Msg::Reopen);
+    Save1 = Item(CollectionMenu, Msg::Save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAs1 = Item(CollectionMenu, Msg::SaveAs);
     CollectionMenu->addSeparator();
-    Statistic1 = Item(CollectionMenu, 7, QKeySequence(Qt::CTRL | Qt::Key_I));
-    Report1 = Item(CollectionMenu, 8, QKeySequence(Qt::CTRL | Qt::Key_R));
+    Statistic1 = Item(CollectionMenu, Msg::Statistics, QKeySequence(Qt::CTRL | Qt::Key_I));
+    Report1 = Item(CollectionMenu, Msg::Report, QKeySequence(Qt::CTRL | Qt::Key_R));
     CollectionMenu->addSeparator();
-    Exit1 = Item(CollectionMenu, 9);
+    Exit1 = Item(CollectionMenu, Msg::Exit);
 
-    EditMenu = menu(10);
-    Add1 = Item(EditMenu, 11, QKeySequence(Qt::Key_F8));
-    Delete1 = Item(EditMenu, 106, QKeySequence(Qt::CTRL | Qt::Key_L));
-    Import1 = Item(EditMenu, 6);
+    EditMenu = menu(Msg::Edit);
+    Add1 = Item(EditMenu, Msg::AddVolume, QKeySequence(Qt::Key_F8));
+    Delete1 = Item(EditMenu, Msg::VolumeList, QKeySequence(Qt::CTRL | Qt::Key_L));
+    Import1 = Item(EditMenu, Msg::Import);
     EditMenu->addSeparator();
-    Update1 = Item(EditMenu, 12, QKeySequence(Qt::Key_F4));
-    Rename1 = Item(EditMenu, 28, QKeySequence(Qt::Key_F2));
+    Update1 = Item(EditMenu, Msg::UpdateVolume, QKeySequence(Qt::Key_F4));
+    Rename1 = Item(EditMenu, Msg::RenameLabel, QKeySequence(Qt::Key_F2));
     SortSeparator = EditMenu->addSeparator();
-    Sort1 = Item(EditMenu, 14);
+    Sort1 = Item(EditMenu, Msg::SortAll);
 
-    ViewMenu = menu(21);
-    GridLines1 = Item(ViewMenu, 23);
-    HotTrack1 = Item(ViewMenu, 24);
-    FileExtensions1 = Item(ViewMenu, 214);
-    FullPath1 = Item(ViewMenu, 217);
+    ViewMenu = menu(Msg::View);
+    GridLines1 = Item(ViewMenu, Msg::GridLines);
+    HotTrack1 = Item(ViewMenu, Msg::HotTrack);
+    FileExtensions1 = Item(ViewMenu, Msg::FileExtensions);
+    FullPath1 = Item(ViewMenu, Msg::FullPath);
     ViewMenu->addSeparator();
-    ToolBar1 = Item(ViewMenu, 25);
-    StatusBar1 = Item(ViewMenu, 26);
+    ToolBar1 = Item(ViewMenu, Msg::Toolbar);
+    StatusBar1 = Item(ViewMenu, Msg::StatusBar);
     ViewMenu->addSeparator();
-    Font1 = Item(ViewMenu, 22);
-    Columns1 = Item(ViewMenu, 210);
+    Font1 = Item(ViewMenu, Msg::Font);
+    Columns1 = Item(ViewMenu, Msg::Columns);
     for (QAction* option : {GridLines1, HotTrack1, FileExtensions1, FullPath1, ToolBar1, StatusBar1}) {
         option->setCheckable(true);
     }
     ToolBar1->setChecked(true);
     StatusBar1->setChecked(true);
 
-    ToolsMenu = menu(27);
+    ToolsMenu = menu(Msg::Tools);
     Check1 = HiddenItem(window, "Check", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F12));
     Cheat1 = HiddenItem(window, "Cheat", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F1));
     Selection1 = HiddenItem(window, "Selection", QKeySequence(Qt::CTRL | Qt::Key_A));
     Copy1 = HiddenItem(window, "Copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    Search1 = Item(ToolsMenu, 15, QKeySequence(Qt::Key_F3));
-    TagEditor1 = Item(ToolsMenu, 29, QKeySequence(Qt::CTRL | Qt::Key_T));
-    FileRenamer1 = Item(ToolsMenu, 220, QKeySequence(Qt::CTRL | Qt::Key_F));
-    CDCover1 = Item(ToolsMenu, 30, QKeySequence(Qt::CTRL | Qt::Key_V));
+    Search1 = Item(ToolsMenu, Msg::Search, QKeySequence(Qt::Key_F3));
+    TagEditor1 = Item(ToolsMenu, Msg::TagEditor, QKeySequence(Qt::CTRL | Qt::Key_T));
+    FileRenamer1 = Item(ToolsMenu, Msg::FileRenamer, QKeySequence(Qt::CTRL | Qt::Key_F));
+    CDCover1 = Item(ToolsMenu, Msg::CdCover, QKeySequence(Qt::CTRL | Qt::Key_V));
     ToolsMenu->addSeparator();
-    Options1 = Item(ToolsMenu, 31);
+    Options1 = Item(ToolsMenu, Msg::Options);
 
-    HelpMenu = menu(32);
-    Info1 = Item(HelpMenu, 33, QKeySequence(Qt::Key_F1));
-    History1 = Item(HelpMenu, 34);
-    License1 = Item(HelpMenu, 35);
+    HelpMenu = menu(Msg::HelpMenu);
+    Info1 = Item(HelpMenu, Msg::Info, QKeySequence(Qt::Key_F1));
+    History1 = Item(HelpMenu, Msg::History);
+    License1 = Item(HelpMenu, Msg::License);
     HelpMenu->addSeparator();
-    Homepage1 = Item(HelpMenu, 36);
-    Feedback1 = Item(HelpMenu, 37);
+    Homepage1 = Item(HelpMenu, Msg::Homepage);
+    Feedback1 = Item(HelpMenu, Msg::Feedback);
     HelpMenu->addSeparator();
-    About1 = Item(HelpMenu, 39);
+    About1 = Item(HelpMenu, Msg::About);
 
     // The pop-up items' shortcuts act where the pop-up belongs: the main window adds them to the
     // view tree and the file list. Update and Rename keep the Edit menu's keys there.
     PopupMenu = new QMenu(window);
-    Play1 = Item(PopupMenu, 152, QKeySequence(Qt::Key_F5));
-    Enqueue1 = Item(PopupMenu, 153, QKeySequence(Qt::Key_F6));
-    Playlist1 = Item(PopupMenu, 154);
+    Play1 = Item(PopupMenu, Msg::Play, QKeySequence(Qt::Key_F5));
+    Enqueue1 = Item(PopupMenu, Msg::Enqueue, QKeySequence(Qt::Key_F6));
+    Playlist1 = Item(PopupMenu, Msg::SaveAsPlaylist);
     PopupSeparator1 = PopupMenu->addSeparator();
-    Update2 = Item(PopupMenu, 12, QKeySequence(Qt::Key_F4));
-    Delete2 = Item(PopupMenu, 13);
-    Rename2 = Item(PopupMenu, 28, QKeySequence(Qt::Key_F2));
+    Update2 = Item(PopupMenu, Msg::UpdateVolume, QKeySequence(Qt::Key_F4));
+    Delete2 = Item(PopupMenu, Msg::DeleteVolume);
+    Rename2 = Item(PopupMenu, Msg::RenameLabel, QKeySequence(Qt::Key_F2));
     PopupSeparator2 = PopupMenu->addSeparator();
-    Selected1 = Item(PopupMenu, 149, QKeySequence(Qt::Key_F9));
-    Information1 = Item(PopupMenu, 52, QKeySequence(Qt::Key_F7));
+    Selected1 = Item(PopupMenu, Msg::Marked, QKeySequence(Qt::Key_F9));
+    Information1 = Item(PopupMenu, Msg::Information, QKeySequence(Qt::Key_F7));
     Selected1->setCheckable(true);
     for (QAction* popupOnly : {Update2, Rename2}) popupOnly->setShortcutContext(Qt::WidgetShortcut);
     for (QAction* browserKey : {Play1, Enqueue1, Playlist1, Delete2, Selected1, Information1}) {
@@ -103,7 +103,7 @@ MainActions::MainActions(QMainWindow* window) : QObject(window) {
     Retranslate();
 }
 
-QAction* MainActions::Item(QMenu* menu, int message, const QKeySequence& shortcut) {
+QAction* MainActions::Item(QMenu* menu, Msg message, const QKeySequence& shortcut) {
     QAction* item = menu->addAction(QString());
     item->setShortcut(shortcut);
     captions_.emplace_back(item, message);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/AppIcons.h"
+#include "core/MessageIds.h"
+#include "widgets/AppIcons.h"
 
 #include <QKeySequence>
 #include <QObject>
@@ -108,14 +109,14 @@ public:
     QAction* ToolButtonOf(const QAction* item) const;
 
 private:
-    QAction* Item(QMenu* menu, int message, const QKeySequence& shortcut = {});
-    QAction* HiddenItem(QMainWindow* window, const char* caption, const QKeySequence& shortcut);
-    void AddToolButton(QAction* item, AppIcon icon);
-    void BuildToolBar(QMainWindow* window);
+  QAction* Item(QMenu* menu, Msg message, const QKeySequence& shortcut = {});
+  QAction* HiddenItem(QMainWindow* window, const char* caption, const QKeySequence& shortcut);
+  void AddToolButton(QAction* item, AppIcon icon);
+  void BuildToolBar(QMainWindow* window);
 
-    std::vector<std::pair<QAction*, int>> captions_;         // item and its message number
-    std::vector<std::pair<QAction*, QAction*>> toolButtons_;  // button and its menu item
-    std::vector<std::pair<QMenu*, int>> menuCaptions_;
+  std::vector<std::pair<QAction*, Msg>> captions_;
+  std::vector<std::pair<QAction*, QAction*>> toolButtons_;  // button and its menu item
+  std::vector<std::pair<QMenu*, Msg>> menuCaptions_;
 };
 
 }  // namespace velmora

@@ -1,13 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutDialog.h"
-#include "app/AppIcons.h"
 #include "app/Browser.h"
 #include "app/CollectionCommands.h"
 #include "app/ColumnsDialog.h"
 #include "app/Documentation.h"
 #include "app/MainActions.h"
-#include "app/MessageWindow.h"
 #include "app/OptionsDialog.h"
 #include "app/VolumeCommands.h"
 #include "app/VolumeScanCommands.h"
@@ -19,6 +17,8 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Paths.h"
 #include "platform/SystemVolumes.h"
+#include "widgets/AppIcons.h"
+#include "widgets/MessageWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -190,7 +190,7 @@ void MainWindow::ConnectCommands() {
 
 void MainWindow::Retranslate() {
     actions_->Retranslate();
-    statusBar()->setToolTip(MessageText(52));
+    statusBar()->setToolTip(MessageText(Msg::Information));
 }
 
 void MainWindow::SetStatusTexts(const std::array<QString, 6>& texts) {
@@ -222,7 +222,7 @@ void MainWindow::ApplyHotTrack(bool on) {
 
 void MainWindow::ChooseFont() {
     QFontDialog dialog(fileList_->font(), this);
-    dialog.setWindowTitle(MessageText(22));
+    dialog.setWindowTitle(MessageText(Msg::Font));
     if (dialog.exec() != QDialog::Accepted) return;
     SetBrowserFont(dialog.selectedFont(), fileList_->palette().color(QPalette::Text));
 }

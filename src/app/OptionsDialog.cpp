@@ -1,10 +1,10 @@
 #include "app/OptionsDialog.h"
 
-#include "app/MessageWindow.h"
 #include "core/LanguagePacks.h"
-#include "app/OkCancelButtons.h"
 #include "core/Messages.h"
 #include "platform/Settings.h"
+#include "widgets/MessageWindow.h"
+#include "widgets/OkCancelButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 namespace velmora {
 namespace {
 
-QGroupBox* Group(int message, std::initializer_list<QWidget*> widgets) {
+QGroupBox* Group(Msg message, std::initializer_list<QWidget*> widgets) {
     auto* group = new QGroupBox(MessageText(message));
     auto* layout = new QVBoxLayout(group);
     for (QWidget* widget : widgets) layout->addWidget(widget);
@@ -31,19 +31,19 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     : QDialog(parent),
       settings_(settings),
       folders_(languageFolders),
-      autoBackup_(new QCheckBox(MessageText(204))),
-      validFiles_(new QCheckBox(MessageText(209))),
-      guessedEncoder_(new QCheckBox(MessageText(224))),
+      autoBackup_(new QCheckBox(MessageText(Msg::BackupOldCollections))),
+      validFiles_(new QCheckBox(MessageText(Msg::ScanValidFilesOnly))),
+      guessedEncoder_(new QCheckBox(MessageText(Msg::GuessedEncoderAsComment))),
       id3v1_(new QRadioButton(QStringLiteral("ID3v1.1"))),
       id3v2_(new QRadioButton(QStringLiteral("ID3v2"))),
-      autoOpen_(new QCheckBox(MessageText(143))),
-      windowSettings_(new QCheckBox(MessageText(144))),
+      autoOpen_(new QCheckBox(MessageText(Msg::AutoOpenLastCollection))),
+      windowSettings_(new QCheckBox(MessageText(Msg::RestoreWindowSettings))),
       languages_(new QComboBox),
       languageName_(new QLabel) {
-    setWindowTitle(MessageText(31));
+    setWindowTitle(MessageText(Msg::Options));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    languages_->addItem(MessageText(146).toLower());
+    languages_->addItem(MessageText(Msg::DefaultLanguage).toLower());
     languages_->addItems(LanguagePackChoices(folders_));
     int selected = 0;
     for (int entry = 1; entry < languages_->count(); ++entry) {
@@ -62,13 +62,13 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     autoOpen_->setChecked(settings_.AutoOpen);
     windowSettings_->setChecked(settings_.UseWindowSettings);
 
-    auto* tagVersion = new QGroupBox(MessageText(225));
+    auto* tagVersion = new QGroupBox(MessageText(Msg::PreferredTagVersion));
     auto* tagLayout = new QHBoxLayout(tagVersion);
     tagLayout->addWidget(id3v1_);
     tagLayout->addWidget(id3v2_);
     tagLayout->addStretch();
 
-    auto* language = new QGroupBox(MessageText(145));
+    auto* language = new QGroupBox(MessageText(Msg::LanguagePack));
     auto* languageLayout = new QHBoxLayout(language);
     languageLayout->addWidget(languages_, 1);
     languageLayout->addWidget(languageName_, 1);
@@ -76,9 +76,9 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Group(203, {autoBackup_, validFiles_, guessedEncoder_}));
+    layout->addWidget(Group(Msg::GeneralSettings, {autoBackup_, validFiles_, guessedEncoder_}));
     layout->addWidget(tagVersion);
-    layout->addWidget(Group(142, {autoOpen_, windowSettings_}));
+    layout->addWidget(Group(Msg::OnStartUp, {autoOpen_, windowSettings_}));
     layout->addWidget(language);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -98,7 +98,9 @@ void OptionsDialog::ShowLanguageName(int entry) {
     if (name) {
         languageName_->setText(*name);
     } else {
-        ShowErrorMessage(pack ? error : MessageText(48) + QStringLiteral(": ") + languages_->itemText(entry));
+        ShowErrorMessage(pack ? error
+                              : MessageText(Msg::CannotOpenFile) + QStringLiteral(": ") +
+                                    languages_->itemText(entry));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "app/RenameLabelDialog.h"
 
-#include "app/OkCancelButtons.h"
 #include "core/Messages.h"
+#include "widgets/OkCancelButtons.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,10 +12,10 @@ namespace velmora {
 
 RenameLabelDialog::RenameLabelDialog(const QString& volumeName, const QString& label, QWidget* parent)
     : QDialog(parent), edit_(new QLineEdit(label)) {
-    setWindowTitle(MessageText(28));
+    setWindowTitle(MessageText(Msg::RenameLabel));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto* name = new QLabel(MessageText(103) + QStringLiteral(": ") + volumeName);
+    auto* name = new QLabel(MessageText(Msg::Volume) + QStringLiteral(": ") + volumeName);
     name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("volumeName"));
     edit_->setMaxLength(kMaximumLabelLength);

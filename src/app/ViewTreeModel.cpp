@@ -1,8 +1,8 @@
 #include "app/ViewTreeModel.h"
 
-#include "app/AppIcons.h"
 #include "core/RecordCodec.h"
 #include "core/VolumeOperations.h"
+#include "widgets/AppIcons.h"
 
 namespace velmora {
 namespace {

@@ -4,15 +4,15 @@
 #include "app/FileListModel.h"
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
-#include "app/MessageWindow.h"
 #include "app/RenameLabelDialog.h"
 #include "app/ViewTreeModel.h"
 #include "app/VolumeListDialog.h"
-#include "app/WaitWindow.h"
 #include "core/Collection.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "core/VolumeOperations.h"
+#include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,12 +25,12 @@ namespace {
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-bool AskYesNo(int question) {
-    return ShowMessageWindow(MessageText(question), MessageText(50), MessageText(55), MessageText(56), {}, 2,
-                             kQuestionIcon) == 1;
+bool AskYesNo(Msg question) {
+    return ShowMessageWindow(MessageText(question), MessageText(Msg::Confirmation), MessageText(Msg::Yes),
+                             MessageText(Msg::No), {}, 2, kQuestionIcon) == 1;
 }
 
-void ShowWaitStep(int title, int text) {
+void ShowWaitStep(Msg title, Msg text) {
     ShowWaitWindow(MessageText(title));
     SetWaitText(MessageText(text) + QStringLiteral("..."));
 }
@@ -71,32 +71,32 @@ void VolumeCommands::ShowVolumeList() {
 
 void VolumeCommands::DeleteCurrentVolume() {
     const Position volume = CurrentVolume();
-    if (volume != kNoPosition && AskYesNo(164)) DeleteChosenVolumes({volume});
+    if (volume != kNoPosition && AskYesNo(Msg::DeleteVolumeQuestion)) DeleteChosenVolumes({volume});
 }
 
 void VolumeCommands::DeleteChosenVolumes(std::vector<Position> volumes) {
     if (volumes.empty()) return;
-    ShowWaitStep(108, 110);
+    ShowWaitStep(Msg::Deleting, Msg::RemoveSelection);
     velmora::DeleteVolumes(collection_.Tree(), std::move(volumes), collection_.Today());
     browser_.RefreshAfterChange(true);
 }
 
 void VolumeCommands::MergeChosenVolumes(std::vector<Position> volumes) {
     if (volumes.empty()) return;
-    ShowWaitStep(141, 117);
-    const Position merged = velmora::MergeVolumes(collection_.Tree(), std::move(volumes),
-                                                  MessageText(103).toStdString(), collection_.Today());
+    ShowWaitStep(Msg::Building, Msg::CopyData);
+    const Position merged = velmora::MergeVolumes(
+        collection_.Tree(), std::move(volumes), MessageText(Msg::Volume).toStdString(), collection_.Today());
     browser_.RefreshAfterChange(true);
     browser_.SelectNode(merged);
     RenameVolume(merged);
 }
 
 void VolumeCommands::Sort() {
-    if (!AskYesNo(113)) return;
-    ShowWaitStep(111, 112);
+    if (!AskYesNo(Msg::SortQuestion)) return;
+    ShowWaitStep(Msg::Sorting, Msg::ReindexData);
     SortCollection(collection_.Tree());
     browser_.RefreshAfterChange(false);
-    ShowInformationMessage(MessageText(114));
+    ShowInformationMessage(MessageText(Msg::SortFinished));
 }
 
 void VolumeCommands::RenameCurrentVolume() {
@@ -120,8 +120,8 @@ void VolumeCommands::EnableCheatMode() {
     cheatMode_ = true;
     browser_.ListModel().SetCaptionsEditable(true);
     window_.FileList()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    ShowMessageWindow(QStringLiteral("Cheat mode enabled. You can do more now!"), MessageText(53), MessageText(54),
-                      {}, {}, 1, kWarningIcon);
+    ShowMessageWindow(QStringLiteral("Cheat mode enabled. You can do more now!"), MessageText(Msg::Warning),
+                      MessageText(Msg::Ok), {}, {}, 1, kWarningIcon);
 }
 
 void VolumeCommands::EditCaption(Position position, const QString& caption) {

@@ -1,8 +1,8 @@
 #include "app/VolumeListDialog.h"
 
-#include "app/AppIcons.h"
-#include "app/MessageWindow.h"
 #include "core/Messages.h"
+#include "widgets/AppIcons.h"
+#include "widgets/MessageWindow.h"
 
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
@@ -60,7 +60,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal) return {};
-        static constexpr int kHeaders[kVolumeListColumns] = {103, 174, 171, 172, 131};
+        static constexpr Msg kHeaders[kVolumeListColumns] = {Msg::Volume, Msg::Date, Msg::Size, Msg::Duration,
+                                                             Msg::BitRate};
         if (role == Qt::DisplayRole) return MessageText(kHeaders[section]);
         if (role == Qt::TextAlignmentRole) return int(Alignment(section));
         return {};
@@ -81,10 +82,10 @@ VolumeListDialog::VolumeListDialog(const CollectionTree& tree, const Options& op
     : QDialog(parent),
       model_(new VolumeListModel(VolumeListRows(tree, options.fullPath), this)),
       list_(new QTableView),
-      remove_(new QPushButton(MessageText(92))),
-      merge_(new QPushButton(MessageText(222))),
+      remove_(new QPushButton(MessageText(Msg::Remove))),
+      merge_(new QPushButton(MessageText(Msg::Merge))),
       showVolume_(std::move(showVolume)) {
-    setWindowTitle(MessageText(106));
+    setWindowTitle(MessageText(Msg::VolumeList));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setMinimumSize(320, 240);
 
@@ -116,10 +117,10 @@ VolumeListDialog::VolumeListDialog(const CollectionTree& tree, const Options& op
         list_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
     }
 
-    auto* close = new QPushButton(MessageText(93));
+    auto* close = new QPushButton(MessageText(Msg::Close));
     for (QPushButton* button : {remove_, merge_, close}) button->setAutoDefault(false);
-    connect(remove_, &QPushButton::clicked, this, [this] { Choose(Remove, 109); });
-    connect(merge_, &QPushButton::clicked, this, [this] { Choose(Merge, 223); });
+    connect(remove_, &QPushButton::clicked, this, [this] { Choose(Remove, Msg::DeleteVolumesQuestion); });
+    connect(merge_, &QPushButton::clicked, this, [this] { Choose(Merge, Msg::MergeVolumesQuestion); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -152,14 +153,15 @@ void VolumeListDialog::RefreshButtons() {
     merge_->setEnabled(selected >= 2);
 }
 
-void VolumeListDialog::Choose(Result result, int question) {
+void VolumeListDialog::Choose(Result result, Msg question) {
     std::vector<Position> volumes = SelectedVolumes();
     if (volumes.empty()) {
-        ShowMessageWindow(MessageText(107), MessageText(53), MessageText(54), {}, {}, 1, kWarningIcon);
+        ShowMessageWindow(MessageText(Msg::NothingSelected), MessageText(Msg::Warning), MessageText(Msg::Ok),
+                          {}, {}, 1, kWarningIcon);
         return;
     }
-    if (ShowMessageWindow(MessageText(question), MessageText(50), MessageText(55), MessageText(56), {}, 2,
-                          kQuestionIcon) != 1) {
+    if (ShowMessageWindow(MessageText(question), MessageText(Msg::Confirmation), MessageText(Msg::Yes),
+                          MessageText(Msg::No), {}, 2, kQuestionIcon) != 1) {
         return;
     }
     outcome_ = result;
@@ -198,7 +200,7 @@ bool VolumeListDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete) {
-            Choose(Remove, 109);
+            Choose(Remove, Msg::DeleteVolumesQuestion);
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "browser/VolumeList.h"
 #include "core/CollectionTree.h"
-#include "core/VolumeList.h"
+#include "core/MessageIds.h"
 
 #include <QDialog>
 
@@ -46,7 +47,7 @@ protected:
 
 private:
     std::vector<Position> SelectedVolumes() const;
-    void Choose(Result result, int question);
+    void Choose(Result result, Msg question);
     void ShowCurrentVolume();
     void SortBy(int column);
     void RefreshButtons();

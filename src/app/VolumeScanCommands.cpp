@@ -2,8 +2,6 @@
 
 #include "app/Browser.h"
 #include "app/MainWindow.h"
-#include "app/MessageWindow.h"
-#include "app/WaitWindow.h"
 #include "core/Collection.h"
 #include "core/Messages.h"
 #include "core/VolumeOperations.h"
@@ -11,6 +9,8 @@
 #include "scan/SourceVolume.h"
 #include "scan/ui/ScanDialog.h"
 #include "scan/ui/SourceDialog.h"
+#include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,25 +18,9 @@
 namespace velmora {
 namespace {
 
-enum Message {
-    kAddVolume = 11,
-    kUpdateVolume = 12,
-    kConfirmation = 50,
-    kYes = 55,
-    kNo = 56,
-    kCancel = 57,
-    kPleaseWait = 79,
-    kVolumeExists = 99,
-    kNoAudioFiles = 100,
-    kAdding = 101,
-    kSourceNotFound = 158,
-    kUpdating = 163,
-    kConfirmUpdate = 165,
-};
-
 enum Answer { kAnswerYes = 1, kAnswerNo = 2 };
 
-QString Step(int message) { return MessageText(message) + QStringLiteral("..."); }
+QString Step(Msg message) { return MessageText(message) + QStringLiteral("..."); }
 
 }  // namespace
 
@@ -54,14 +38,15 @@ ScanRequest VolumeScanCommands::NewRequest(const QByteArray& source, const QStri
 
 void VolumeScanCommands::Add() {
     window_.repaint();
-    const std::optional<SourceChoice> choice =
-        SelectSource(window_.Volumes(), MessageText(kAddVolume), window_.AppSettings().LastAddDir, &window_);
+    const std::optional<SourceChoice> choice = SelectSource(window_.Volumes(), MessageText(Msg::AddVolume),
+                                                            window_.AppSettings().LastAddDir, &window_);
     if (!choice) return;
     const ScanRequest request = NewRequest(choice->source.path, choice->customName);
 
     for (const Position existing : VolumesOfSource(collection_.Tree(), choice->source)) {
-        switch (ShowMessageWindow(MessageText(kVolumeExists), MessageText(kConfirmation), MessageText(kYes),
-                                  MessageText(kNo), MessageText(kCancel), 1, kQuestionIcon)) {
+        switch (ShowMessageWindow(MessageText(Msg::VolumeExistsQuestion), MessageText(Msg::Confirmation),
+                                  MessageText(Msg::Yes), MessageText(Msg::No), MessageText(Msg::Cancel), 1,
+                                  kQuestionIcon)) {
             case kAnswerYes: UpdateFrom(existing, request); return;
             case kAnswerNo: continue;
             default: return;
@@ -70,7 +55,7 @@ void VolumeScanCommands::Add() {
 
     const Position added = Scan(request);
     if (added == kNoPosition) return;
-    WaitWindowScope wait(MessageText(kAdding));
+    WaitWindowScope wait(MessageText(Msg::Adding));
     ShowNewVolume(added);
 }
 
@@ -81,16 +66,17 @@ void VolumeScanCommands::Update() {
 
     if (const std::optional<QString> source = FindVolumeSource(window_.Volumes(), tree.Text(volume))) {
         if (!QFileInfo(*source).isDir()) {
-            ShowErrorMessage(MessageText(kSourceNotFound) + QStringLiteral(": ") + *source);
-        } else if (ShowMessageWindow(MessageText(kConfirmUpdate), MessageText(kConfirmation), MessageText(kYes),
-                                     MessageText(kNo), {}, kAnswerNo, kQuestionIcon) == kAnswerYes) {
+            ShowErrorMessage(MessageText(Msg::SourceNotFound) + QStringLiteral(": ") + *source);
+        } else if (ShowMessageWindow(MessageText(Msg::UpdateVolumeQuestion), MessageText(Msg::Confirmation),
+                                     MessageText(Msg::Yes), MessageText(Msg::No), {}, kAnswerNo,
+                                     kQuestionIcon) == kAnswerYes) {
             UpdateFrom(volume, NewRequest(QFile::encodeName(*source), {}));
         }
         return;
     }
     window_.repaint();
-    const std::optional<SourceChoice> choice =
-        SelectSource(window_.Volumes(), MessageText(kUpdateVolume), window_.AppSettings().LastAddDir, &window_);
+    const std::optional<SourceChoice> choice = SelectSource(window_.Volumes(), MessageText(Msg::UpdateVolume),
+                                                            window_.AppSettings().LastAddDir, &window_);
     if (choice) UpdateFrom(volume, NewRequest(choice->source.path, choice->customName));
 }
 
@@ -99,8 +85,8 @@ void VolumeScanCommands::UpdateFrom(Position volume, ScanRequest request) {
     // The new volume stands just before the old one.
     const Position updated = Scan(request);
     if (updated == kNoPosition) return;
-    WaitWindowScope wait(MessageText(kUpdating));
-    SetWaitText(Step(kPleaseWait));
+    WaitWindowScope wait(MessageText(Msg::Updating));
+    SetWaitText(Step(Msg::PleaseWait));
     CollectionTree& tree = collection_.Tree();
     tree.DeleteSubtree(tree.NextSibling(updated));
     ShowNewVolume(updated);
@@ -118,7 +104,7 @@ Position VolumeScanCommands::Scan(const ScanRequest& request) {
         return kNoPosition;
     }
     if (tree.Count() == nodesBefore) {
-        ShowInformationMessage(MessageText(kNoAudioFiles));
+        ShowInformationMessage(MessageText(Msg::NoAudioFiles));
         return kNoPosition;
     }
     return run.outcome.volume;

@@ -3,6 +3,7 @@
 #include "audio/ByteOrder.h"
 #include "audio/MpegVbrLength.h"
 #include "platform/FileAttributes.h"
+#include "platform/RoundHalfEven.h"
 
 #include <algorithm>
 #include <cstring>

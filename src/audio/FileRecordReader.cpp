@@ -1,7 +1,7 @@
 #include "audio/FileRecordReader.h"
 
 #include "audio/AudioFormats.h"
-#include "audio/RoundHalfEven.h"
+#include "platform/RoundHalfEven.h"
 #include "platform/Text.h"
 
 #include <algorithm>

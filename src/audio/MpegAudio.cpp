@@ -3,6 +3,7 @@
 #include "audio/ByteOrder.h"
 #include "audio/MpegFrameHdr.h"
 #include "audio/MpegVbrLength.h"
+#include "platform/RoundHalfEven.h"
 #include "platform/Text.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "audio/ByteOrder.h"
 #include "audio/Id3v1.h"
-#include "audio/RoundHalfEven.h"
+#include "platform/RoundHalfEven.h"
 #include "platform/Text.h"
 
 #include <cerrno>

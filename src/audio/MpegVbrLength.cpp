@@ -1,7 +1,7 @@
 #include "audio/MpegVbrLength.h"
 
 #include "audio/MpegFrameHdr.h"
-#include "audio/RoundHalfEven.h"
+#include "platform/RoundHalfEven.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "audio/OggVorbis.h"
 
 #include "audio/ByteOrder.h"
-#include "audio/RoundHalfEven.h"
+#include "platform/RoundHalfEven.h"
 #include "platform/Text.h"
 
 #include <algorithm>

@@ -40,7 +40,7 @@ int RunDump(const QStringList& arguments) {
     for (Position p = 0; p < collection.Tree().Count(); ++p) PrintNode(collection.Tree(), p, line);
     std::fflush(stdout);
     // A damaged file: what could be read is printed, but the dump is not complete.
-    return opened.message == 0 ? 0 : Fail(opened.MessageLine());
+    return !opened.message ? 0 : Fail(opened.MessageLine());
 }
 
 const VerbRegistration registration{

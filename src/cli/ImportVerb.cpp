@@ -13,7 +13,7 @@ int RunImport(const QStringList& arguments) {
     Collection collection;
     const CollectionResult opened = collection.Open(arguments[0]);
     // Saving a damaged collection after the import would drop the part that could not be read.
-    if (!opened.ok || opened.message != 0) return Fail(opened.MessageLine());
+    if (!opened.ok || opened.message) return Fail(opened.MessageLine());
     const CollectionResult imported = collection.Import(arguments[1]);
     if (!imported.ok) return Fail(imported.MessageLine());
 
@@ -21,7 +21,7 @@ int RunImport(const QStringList& arguments) {
     LoadSettings(*OpenUserSettings(), settings);
     const CollectionResult saved = collection.Save(collection.CurrentCollection(), settings.AutoBackup);
     if (!saved.ok) return Fail(saved.MessageLine());
-    if (saved.message != 0) QTextStream(stderr) << "velmora-cli: " << saved.MessageLine() << '\n';
+    if (saved.message) QTextStream(stderr) << "velmora-cli: " << saved.MessageLine() << '\n';
     return 0;
 }
 

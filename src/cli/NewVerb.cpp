@@ -7,13 +7,12 @@
 namespace velmora::cli {
 namespace {
 
-constexpr int kCannotSave = 77;
-
 int RunNew(const QStringList& arguments) {
     if (arguments.size() != 1) return UsageError("new");
     const QString path = QFileInfo(arguments.first()).absoluteFilePath();
     // The shell cannot ask before replacing a file, so an existing one is never replaced.
-    if (QFileInfo::exists(path)) return Fail(MessageText(kCannotSave) + ": " + path + " (the file exists)");
+    if (QFileInfo::exists(path))
+        return Fail(MessageText(Msg::CannotSaveFile) + ": " + path + " (the file exists)");
     Collection collection;
     const CollectionResult saved = collection.Save(path, false);
     return saved.ok ? 0 : Fail(saved.MessageLine());

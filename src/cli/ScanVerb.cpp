@@ -23,14 +23,6 @@ namespace {
 
 constexpr const char* kVerb = "scan";
 
-enum Message {
-    kCannotSave = 77,
-    kCannotReadDrive = 98,
-    kVolumeExists = 99,
-    kNoAudioFiles = 100,
-    kNotAllReadable = 201,
-};
-
 struct ScanArguments {
     QByteArray collection;
     QByteArray source;
@@ -133,13 +125,13 @@ int RunScan(const QStringList&) {
     if (QFileInfo::exists(collectionPath)) {
         const CollectionResult opened = collection.Open(collectionPath);
         // Saving a damaged collection would drop the part that could not be read.
-        if (!opened.ok || opened.message != 0) return Fail(opened.MessageLine());
+        if (!opened.ok || opened.message) return Fail(opened.MessageLine());
     }
     const QString source = Display(arguments.source);
     const SystemVolumeTable volumes;
     const std::optional<SourceVolume> sourceVolume = ReadSourceVolume(volumes, arguments.source);
     if (!sourceVolume || !QFileInfo(source).isDir())
-        return Fail(MessageText(kCannotReadDrive) + ": " + source);
+        return Fail(MessageText(Msg::CannotReadDrive) + ": " + source);
 
     CollectionTree& tree = collection.Tree();
     ScanRequest request;
@@ -149,7 +141,7 @@ int RunScan(const QStringList&) {
     request.workers = DefaultScanWorkers();
     const std::vector<Position> existing = VolumesOfSource(tree, *sourceVolume);
     if (!existing.empty() && !arguments.addNew) {
-        if (!arguments.update) return Fail(MessageText(kVolumeExists) + " (--update or --new)");
+        if (!arguments.update) return Fail(MessageText(Msg::VolumeExistsQuestion) + " (--update or --new)");
         request.replacedVolume = existing.front();
     }
 
@@ -162,15 +154,15 @@ int RunScan(const QStringList&) {
     for (const UnreadablePlace& place : outcome.unreadable) {
         Warn(QString::fromLocal8Bit(std::strerror(place.error)) + ": " + Display(place.path));
     }
-    if (!outcome.volumeRead) return Fail(MessageText(kCannotReadDrive) + ": " + source);
-    if (outcome.volume == kNoPosition) return Fail(MessageText(kNoAudioFiles) + ": " + source);
+    if (!outcome.volumeRead) return Fail(MessageText(Msg::CannotReadDrive) + ": " + source);
+    if (outcome.volume == kNoPosition) return Fail(MessageText(Msg::NoAudioFiles) + ": " + source);
     // The new volume stands just before the one it replaces.
     if (request.replacedVolume != kNoPosition) tree.DeleteSubtree(tree.NextSibling(outcome.volume));
 
     const CollectionResult saved = collection.Save(collectionPath, settings.AutoBackup);
     if (!saved.ok) return Fail(saved.MessageLine());
-    if (saved.message != 0) Warn(saved.MessageLine());
-    if (!outcome.unreadable.empty()) Warn(MessageText(kNotAllReadable));
+    if (saved.message) Warn(saved.MessageLine());
+    if (!outcome.unreadable.empty()) Warn(MessageText(Msg::NotAllReadable));
     const std::string_view name = RecordName(tree.Text(outcome.volume));
     QTextStream(stdout) << outcome.files
                         << " files: " << QString::fromUtf8(name.data(), qsizetype(name.size())) << '\n';

@@ -19,7 +19,7 @@ int RunStats(const QStringList& arguments) {
     for (const StatisticRow& row : rows) out << row.label.leftJustified(width + 2) << row.figure << '\n';
     out.flush();
     // A damaged file: the figures of what could be read, but not of the whole collection.
-    return opened.message == 0 ? 0 : Fail(opened.MessageLine());
+    return !opened.message ? 0 : Fail(opened.MessageLine());
 }
 
 const VerbRegistration registration{"stats", "FILE", "print the statistics of a collection", &RunStats};

@@ -15,41 +15,23 @@ namespace {
 
 constexpr int kReopenEntries = 5;
 
-enum Message {
-    kCannotOpen = 48,
-    kLoading = 58,
-    kReadData = 59,
-    kBuildCollection = 60,
-    kRefreshWindow = 61,
-    kCannotSave = 77,
-    kSaving = 78,
-    kPleaseWait = 79,
-    kInvalidFile = 94,
-    kImporting = 115,
-    kLoadData = 116,
-    kCopyData = 117,
-    kClearBuffer = 118,
-    kCannotImport = 150,
-    kConvertData = 151,
-};
-
 // Shows the wait window for the lifetime of an operation.
 class WaitSteps {
 public:
-    WaitSteps(WaitObserver* wait, int title, int text) : wait_(wait), title_(title) { Step(text); }
-    ~WaitSteps() {
-        if (wait_) wait_->HideWait();
+  WaitSteps(WaitObserver* wait, Msg title, Msg text) : wait_(wait), title_(title) { Step(text); }
+  ~WaitSteps() {
+      if (wait_) wait_->HideWait();
     }
     WaitSteps(const WaitSteps&) = delete;
     WaitSteps& operator=(const WaitSteps&) = delete;
 
-    void Step(int text) {
+    void Step(Msg text) {
         if (wait_) wait_->ShowWait(title_, text);
     }
 
 private:
     WaitObserver* wait_;
-    int title_;
+    Msg title_;
 };
 
 // A legacy file is told by the three characters after the last dot of its path.
@@ -59,7 +41,9 @@ QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFileP
 
 }  // namespace
 
-QString CollectionResult::MessageLine() const { return MessageText(message) + ": " + path; }
+QString CollectionResult::MessageLine() const {
+    return (message ? MessageText(*message) : QString()) + ": " + path;
+}
 
 Collection::Collection(std::function<int()> today) : today_(std::move(today)) { New(); }
 
@@ -77,55 +61,56 @@ void Collection::New() {
 
 CollectionResult Collection::Open(const QString& path, WaitObserver* wait) {
     const QString file = AbsolutePath(path);
-    WaitSteps steps(wait, kLoading, kReadData);
+    WaitSteps steps(wait, Msg::Loading, Msg::ReadData);
     FileBytes bytes;
-    if (!ReadFileBytes(file, bytes) || !LooksLikeCollection(bytes)) return {false, kCannotOpen, file};
+    if (!ReadFileBytes(file, bytes) || !LooksLikeCollection(bytes)) return {false, Msg::CannotOpenFile, file};
     tree_.Clear();
     try {
         CollectionReading reading = ParseCollection(std::move(bytes));
-        steps.Step(kBuildCollection);
+        steps.Step(Msg::BuildCollection);
         tree_ = std::move(reading.tree);
-        steps.Step(kRefreshWindow);
+        steps.Step(Msg::RefreshWindow);
         changed_ = false;
         current_ = file;
-        return reading.complete ? CollectionResult{} : CollectionResult{true, kInvalidFile, file};
+        return reading.complete ? CollectionResult{} : CollectionResult{true, Msg::FileNotValid, file};
     } catch (const std::bad_alloc&) {
         New();
-        return {false, kCannotOpen, file};
+        return {false, Msg::CannotOpenFile, file};
     }
 }
 
 CollectionResult Collection::Save(const QString& path, bool autoBackup, WaitObserver* wait) {
     const QString file = AbsolutePath(path);
     SafeFileWriter writer(file);
-    if (!writer.Open()) return {false, kCannotSave, file};
-    WaitSteps steps(wait, kSaving, kPleaseWait);
+    if (!writer.Open()) return {false, Msg::CannotSaveFile, file};
+    WaitSteps steps(wait, Msg::Saving, Msg::PleaseWait);
     if (!tree_.IsEmpty()) tree_.SetText(0, SummedHeader(tree_, today_()));
     const bool written = WriteCollection(tree_, [&](std::string_view block) { return writer.Write(block); });
     const QString backup = file + u'~';
     const auto outcome = written ? writer.Commit(autoBackup ? backup : QString())
                                  : SafeFileWriter::Outcome::Failed;
-    if (outcome == SafeFileWriter::Outcome::Failed) return {false, kCannotSave, file};
+    if (outcome == SafeFileWriter::Outcome::Failed) return {false, Msg::CannotSaveFile, file};
     changed_ = false;
     current_ = file;
-    if (outcome == SafeFileWriter::Outcome::CommittedWithoutBackup) return {true, kCannotSave, backup};
+    if (outcome == SafeFileWriter::Outcome::CommittedWithoutBackup)
+        return {true, Msg::CannotSaveFile, backup};
     return {};
 }
 
 CollectionResult Collection::Import(const QString& path, WaitObserver* wait) {
     const QString file = AbsolutePath(path);
-    const CollectionResult failed{false, kCannotImport, file};
+    const CollectionResult failed{false, Msg::CannotImportFile, file};
     const bool legacy = IsLegacyPath(path);
     FileBytes bytes;
     if (!ReadFileBytes(file, bytes) || (!legacy && !LooksLikeCollection(bytes))) return failed;
 
-    WaitSteps steps(wait, kImporting, kLoadData);
+    WaitSteps steps(wait, Msg::Importing, Msg::LoadData);
     importBuffer_.Clear();
     try {
         if (legacy) {
             LegacyCollection legacyFile;
             if (!legacyFile.Read(std::move(bytes))) return failed;
-            steps.Step(kConvertData);
+            steps.Step(Msg::ConvertData);
             if (!legacyFile.Convert(importBuffer_)) {
                 importBuffer_.Clear();
                 return failed;
@@ -140,13 +125,13 @@ CollectionResult Collection::Import(const QString& path, WaitObserver* wait) {
         return failed;
     }
 
-    steps.Step(kCopyData);
+    steps.Step(Msg::CopyData);
     tree_.SetText(0, MergedHeader(tree_.Text(0), importBuffer_.Text(0), today_()));
     tree_.AppendChildren(0, std::move(importBuffer_));
-    steps.Step(kClearBuffer);
+    steps.Step(Msg::ClearBuffer);
     importBuffer_.Clear();
-    steps.Step(kBuildCollection);
-    steps.Step(kRefreshWindow);
+    steps.Step(Msg::BuildCollection);
+    steps.Step(Msg::RefreshWindow);
     changed_ = true;
     return {};
 }

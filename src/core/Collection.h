@@ -6,12 +6,14 @@
 // the window shows, and the steps of its wait window through a WaitObserver.
 
 #include "core/CollectionTree.h"
+#include "core/MessageIds.h"
 #include "platform/DayNumber.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -19,7 +21,7 @@ namespace velmora {
 // path it names). A message with success is an error met on the way that did not stop it.
 struct CollectionResult {
     bool ok = true;
-    int message = 0;  // 0: nothing to show
+    std::optional<Msg> message;
     QString path;
 
     // Message text + ": " + path.
@@ -31,7 +33,7 @@ struct CollectionResult {
 class WaitObserver {
 public:
     virtual ~WaitObserver() = default;
-    virtual void ShowWait(int titleMessage, int textMessage) = 0;
+    virtual void ShowWait(Msg title, Msg text) = 0;
     virtual void HideWait() = 0;
 };
 

@@ -1,9 +1,9 @@
 #include "core/DerivedValues.h"
 
-#include "audio/RoundHalfEven.h"
 #include "core/Messages.h"
 #include "platform/DayNumber.h"
 #include "platform/LocaleInfo.h"
+#include "platform/RoundHalfEven.h"
 
 #include <array>
 #include <cmath>
@@ -12,15 +12,6 @@
 
 namespace velmora {
 namespace {
-
-enum Message {
-    kStereo = 71,
-    kJointStereo = 72,
-    kDualChannel = 73,
-    kMono = 74,
-    kMpeg = 75,
-    kLayer = 76,
-};
 
 constexpr int kFormatUnknown = 0;
 constexpr int kFormatWav = 9;
@@ -100,10 +91,14 @@ std::int64_t SnapBitrate(std::int64_t estimate, int n3, int n4, int n5, int n6) 
 
 QString ChannelModeName(int n4) {
     switch (n4) {
-        case 1: return MessageText(kStereo);
-        case 2: return MessageText(kJointStereo);
-        case 3: return MessageText(kDualChannel);
-        case 4: return MessageText(kMono);
+        case 1:
+            return MessageText(Msg::Stereo);
+        case 2:
+            return MessageText(Msg::JointStereo);
+        case 3:
+            return MessageText(Msg::DualChannel);
+        case 4:
+            return MessageText(Msg::Mono);
         default: return QStringLiteral("?");
     }
 }
@@ -132,7 +127,7 @@ QString FormatDescription(int n5, int n6) {
         return n6 >= 1 && n6 <= 5 ? stream + u' ' + kProfiles[n6 - 1] : stream;
     }
     if (n5 >= 1 && n6 != 0) {
-        return MessageText(kMpeg) + u' ' + MpegVersionName(n5) + u' ' + MessageText(kLayer) + u' ' +
+        return MessageText(Msg::Mpeg) + u' ' + MpegVersionName(n5) + u' ' + MessageText(Msg::Layer) + u' ' +
                QString::number(n6);
     }
     return QStringLiteral("?");

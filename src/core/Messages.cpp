@@ -29,6 +29,6 @@ const MessageTable& ActiveMessages() { return ActiveTable(); }
 
 void SetActiveMessages(MessageTable table) { ActiveTable() = std::move(table); }
 
-QString MessageText(int n) { return ActiveTable().Text(n); }
+QString MessageText(Msg message) { return ActiveTable().Text(static_cast<int>(message)); }
 
 }  // namespace velmora

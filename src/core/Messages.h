@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MessageIds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,6 @@ private:
 const MessageTable& ActiveMessages();
 void SetActiveMessages(MessageTable table);
 
-QString MessageText(int n);
+QString MessageText(Msg message);
 
 }  // namespace velmora

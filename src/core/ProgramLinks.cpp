@@ -16,7 +16,7 @@ QString FeedbackAddress() { return QStringLiteral(VELMORA_FEEDBACK); }
 
 QString FeedbackSubject() {
     return QLatin1String(kShortProductName) + u' ' + ProgramVersion() + QStringLiteral(" (") +
-           MessageText(0) + u')';
+           MessageText(Msg::LanguageName) + u')';
 }
 
 QUrl FeedbackMailUrl() {

@@ -12,9 +12,7 @@ namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
-enum Message { kVolume = 103, kDirectory = 104, kFile = 105 };
-
-QString Prefix(int message) { return MessageText(message) + QStringLiteral(": "); }
+QString Prefix(Msg message) { return MessageText(message) + QStringLiteral(": "); }
 
 }  // namespace
 
@@ -72,9 +70,9 @@ TScanThread::TScanThread(CollectionTree& tree, const VolumeTable& volumes, ScanR
       volumes_(volumes),
       request_(std::move(request)),
       analysers_(std::move(analysers)),
-      volumePrefix_(Prefix(kVolume)),
-      directoryPrefix_(Prefix(kDirectory)),
-      filePrefix_(Prefix(kFile)) {}
+      volumePrefix_(Prefix(Msg::Volume)),
+      directoryPrefix_(Prefix(Msg::Directory)),
+      filePrefix_(Prefix(Msg::File)) {}
 
 TScanThread::~TScanThread() {
     RequestStop();

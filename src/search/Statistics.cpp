@@ -1,31 +1,15 @@
 #include "search/Statistics.h"
 
-#include "audio/RoundHalfEven.h"
 #include "core/DerivedValues.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "platform/LocaleInfo.h"
+#include "platform/RoundHalfEven.h"
 
 #include <cstdlib>
 
 namespace velmora {
 namespace {
-
-enum Message {
-    kKbps = 67,
-    kFolders = 68,
-    kFiles = 69,
-    kTotalSize = 80,
-    kTotalDuration = 81,
-    kAverageBitRate = 82,
-    kVolumeCount = 83,
-    kFileCount = 84,
-    kLastChange = 85,
-    kGigabytes = 86,
-    kHours = 87,
-    kVolumes = 88,
-    kFolderCount = 173,
-};
 
 // scaled (a value times scale) rounded to an integer (halves to even) and divided by scale, in
 // general number format: at most 15 significant digits, no trailing zeros, the locale's decimal
@@ -35,7 +19,7 @@ QString GeneralNumber(double scaled, double scale) {
     return QString::number(value, 'g', 15).replace(u'.', DecimalSeparator());
 }
 
-QString WithUnit(const QString& figure, int unit) { return figure + u' ' + MessageText(unit); }
+QString WithUnit(const QString& figure, Msg unit) { return figure + u' ' + MessageText(unit); }
 
 }  // namespace
 
@@ -47,13 +31,13 @@ std::array<StatisticRow, 7> CollectionStatistics(const CollectionTree& tree) {
     const QString bitRate =
         duration <= 0 ? QStringLiteral("0") : QString::number(RoundHalfEven(size * 8 * 1.024 / duration));
     return {{
-        {MessageText(kTotalSize), WithUnit(GeneralNumber(size / 1048576 * 100, 100), kGigabytes)},
-        {MessageText(kTotalDuration), WithUnit(GeneralNumber(std::abs(duration) / 360, 10), kHours)},
-        {MessageText(kAverageBitRate), WithUnit(bitRate, kKbps)},
-        {MessageText(kVolumeCount), WithUnit(QString::number(header[2]), kVolumes)},
-        {MessageText(kFolderCount), WithUnit(QString::number(CountFolders(tree)), kFolders)},
-        {MessageText(kFileCount), WithUnit(QString::number(header[3]), kFiles)},
-        {MessageText(kLastChange), FormatVolumeDate(header[4])},
+        {MessageText(Msg::TotalSize), WithUnit(GeneralNumber(size / 1048576 * 100, 100), Msg::Gigabytes)},
+        {MessageText(Msg::TotalDuration), WithUnit(GeneralNumber(std::abs(duration) / 360, 10), Msg::Hours)},
+        {MessageText(Msg::AverageBitRate), WithUnit(bitRate, Msg::Kbps)},
+        {MessageText(Msg::VolumeCount), WithUnit(QString::number(header[2]), Msg::Volumes)},
+        {MessageText(Msg::FolderCount), WithUnit(QString::number(CountFolders(tree)), Msg::Folders)},
+        {MessageText(Msg::FileCount), WithUnit(QString::number(header[3]), Msg::Files)},
+        {MessageText(Msg::LastChange), FormatVolumeDate(header[4])},
     }};
 }
 

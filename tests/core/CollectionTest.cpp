@@ -60,9 +60,9 @@ void AddVolume(CollectionTree& tree, const std::string& name, int files) {
 
 class WaitRecorder : public WaitObserver {
 public:
-    void ShowWait(int title, int text) override { steps.emplace_back(title, text); }
-    void HideWait() override { steps.emplace_back(0, 0); }
-    std::vector<std::pair<int, int>> steps;
+  void ShowWait(Msg title, Msg text) override { steps.emplace_back(int(title), int(text)); }
+  void HideWait() override { steps.emplace_back(0, 0); }
+  std::vector<std::pair<int, int>> steps;
 };
 
 class CollectionTest : public ::testing::Test {
@@ -83,7 +83,7 @@ TEST_F(CollectionTest, NewCollectionSavesAsOneHeaderLine) {
     WaitRecorder wait;
     const CollectionResult saved = collection_.Save(Path("new.col"), false, &wait);
     EXPECT_TRUE(saved.ok);
-    EXPECT_EQ(saved.message, 0);
+    EXPECT_FALSE(saved.message);
     EXPECT_EQ(ReadAll(Path("new.col")), "\x01" "0\x02" "0\x03" "0\x04" "0\x05" "45000\x06\r\n");
     EXPECT_EQ(collection_.CurrentCollection(), Path("new.col"));
     EXPECT_EQ(collection_.WindowTitle(), "Velmora - " + Path("new.col"));
@@ -104,7 +104,7 @@ TEST_F(CollectionTest, SavedOpenedAndSavedAgainIsIdenticalButForTheDay) {
     WaitRecorder wait;
     const CollectionResult opened = reopened.Open(Path("a.col"), &wait);
     EXPECT_TRUE(opened.ok);
-    EXPECT_EQ(opened.message, 0);
+    EXPECT_FALSE(opened.message);
     EXPECT_EQ(wait.steps, (std::vector<std::pair<int, int>>{{58, 59}, {58, 60}, {58, 61}, {0, 0}}));
     EXPECT_EQ(Texts(reopened.Tree()), Texts(collection_.Tree()));
     EXPECT_EQ(reopened.CurrentCollection(), Path("a.col"));
@@ -130,7 +130,7 @@ TEST_F(CollectionTest, OpenRefusesWhatIsNoCollection) {
         WaitRecorder wait;
         const CollectionResult result = collection_.Open(Path(name), &wait);
         EXPECT_FALSE(result.ok) << name.toStdString();
-        EXPECT_EQ(result.message, 48);
+        EXPECT_EQ(result.message, Msg::CannotOpenFile);
         EXPECT_EQ(result.path, Path(name));
         EXPECT_EQ(result.MessageLine(), "Can not open the file: " + Path(name));
         EXPECT_EQ(wait.steps.back(), std::make_pair(0, 0));
@@ -144,7 +144,7 @@ TEST_F(CollectionTest, OpenKeepsWhatWasReadBeforeAnInvalidLevel) {
     WriteAll(Path("bad.col"), "\x01" "1\x02\r\n\tV\x01\r\n\t\tF\x01\r\n\t\t\t\tdeep\r\n\t\tG\x01\r\n");
     const CollectionResult result = collection_.Open(Path("bad.col"));
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.message, 94);
+    EXPECT_EQ(result.message, Msg::FileNotValid);
     EXPECT_EQ(result.MessageLine(), "The file isn't valid: " + Path("bad.col"));
     EXPECT_EQ(Texts(collection_.Tree()), (std::vector<std::string>{"\x01" "1\x02", "\tV\x01", "\t\tF\x01"}));
     EXPECT_EQ(collection_.CurrentCollection(), Path("bad.col"));
@@ -153,7 +153,7 @@ TEST_F(CollectionTest, OpenKeepsWhatWasReadBeforeAnInvalidLevel) {
     WriteAll(Path("extra.col"), "\x01" "1\x02\n\tV\x01\nX\n\tW\n");
     const CollectionResult extra = collection_.Open(Path("extra.col"));
     EXPECT_TRUE(extra.ok);
-    EXPECT_EQ(extra.message, 0);
+    EXPECT_FALSE(extra.message);
     EXPECT_EQ(Texts(collection_.Tree()), (std::vector<std::string>{"\x01" "1\x02", "\tV\x01"}));
 }
 
@@ -172,7 +172,7 @@ TEST_F(CollectionTest, BackupHoldsTheStateBeforeTheLastSave) {
     AddVolume(collection_.Tree(), "W", 1);
     const CollectionResult third = collection_.Save(Path("x.col"), true);
     EXPECT_TRUE(third.ok);
-    EXPECT_EQ(third.message, 0);
+    EXPECT_FALSE(third.message);
     EXPECT_EQ(ReadAll(Path("x.col~")), second);
     EXPECT_EQ(Entries(), (QStringList{"x.col", "x.col~"}));
     struct stat saved;
@@ -192,7 +192,7 @@ TEST_F(CollectionTest, SaveGoesOnWhenTheBackupCannotBeMade) {
     collection_.SetCollectionChanged();
     const CollectionResult result = collection_.Save(Path("x.col"), true);
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.message, 77);
+    EXPECT_EQ(result.message, Msg::CannotSaveFile);
     EXPECT_EQ(result.path, Path("x.col~"));
     EXPECT_FALSE(collection_.CollectionChanged());
     EXPECT_EQ(Numbers(std::string(ReadAll(Path("x.col")))), (RecordNumberFields{4700, 293, 1, 1, kDay, 0}));
@@ -220,7 +220,7 @@ protected:
     }
     void ExpectNothingLost(const CollectionResult& result) {
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.message, 77);
+        EXPECT_EQ(result.message, Msg::CannotSaveFile);
         EXPECT_EQ(result.path, old_);
         EXPECT_EQ(ReadAll(old_), "old content");
         EXPECT_EQ(ReadAll(old_ + "~"), "old backup");
@@ -235,7 +235,7 @@ protected:
 TEST_F(FailedSaveTest, FolderGone) {
     const CollectionResult result = collection_.Save(Path("gone/x.col"), true);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, 77);
+    EXPECT_EQ(result.message, Msg::CannotSaveFile);
     EXPECT_EQ(result.path, Path("gone/x.col"));
     EXPECT_EQ(collection_.CurrentCollection(), "");
 }

@@ -93,32 +93,32 @@ TEST_F(LanguagePacksTest, LoadingAPackMakesItTheActiveTable) {
     QString langName;
     EXPECT_EQ(LoadLanguage(langName, Folders(), "German"), "");
     EXPECT_EQ(langName, "Deutsch.LNG");
-    EXPECT_EQ(MessageText(0), "German");
-    EXPECT_EQ(MessageText(99), "Text 99");
-    EXPECT_EQ(MessageText(100), "?");
+    EXPECT_EQ(MessageText(Msg::LanguageName), "German");
+    EXPECT_EQ(MessageText(Msg::VolumeExistsQuestion), "Text 99");
+    EXPECT_EQ(MessageText(Msg::NoAudioFiles), "?");
 
     langName = "deutsch.lng";  // as the options dialog stores it
     SetActiveMessages(MessageTable::Builtin());
     EXPECT_EQ(LoadLanguage(langName, Folders(), "English"), "");
-    EXPECT_EQ(MessageText(1), "Text 1");
+    EXPECT_EQ(MessageText(Msg::Collection), "Text 1");
 
     langName.clear();
     EXPECT_EQ(LoadLanguage(langName, Folders(), "English"), "");
     EXPECT_EQ(langName, "");
-    EXPECT_EQ(MessageText(1), "Collection");
+    EXPECT_EQ(MessageText(Msg::Collection), "Collection");
 }
 
 TEST_F(LanguagePacksTest, PackThatCannotBeLoadedRestoresTheBuiltinTable) {
     Write(installed_, "Deutsch.lng", Pack("German", 3));
     QString langName = "Deutsch.lng";
     ASSERT_EQ(LoadLanguage(langName, Folders(), "German"), "");
-    ASSERT_EQ(MessageText(1), "Text 1");
+    ASSERT_EQ(MessageText(Msg::Collection), "Text 1");
 
     langName = "gone.lng";
     EXPECT_EQ(LoadLanguage(langName, Folders(), "German"),
               "Can not open the file: " + user_.filePath("gone.lng") + ". The default language restored.");
     EXPECT_EQ(langName, "");
-    EXPECT_EQ(MessageText(1), "Collection");
+    EXPECT_EQ(MessageText(Msg::Collection), "Collection");
 }
 
 TEST_F(LanguagePacksTest, LanguageNameOfAPack) {
@@ -154,8 +154,8 @@ TEST(GermanPackTest, TranslatesEveryMessageInTheBuiltinForm) {
 void LoadLanguageForThisLocaleAndExit() {
     QString langName;
     const QString error = LoadLanguage(langName, LanguageFolders(), LocaleLanguageName());
-    std::fprintf(stderr, "pack=%s open=%s error=%s\n", qPrintable(langName), qPrintable(MessageText(3)),
-                 qPrintable(error));
+    std::fprintf(stderr, "pack=%s open=%s error=%s\n", qPrintable(langName),
+                 qPrintable(MessageText(Msg::Open)), qPrintable(error));
     // std::exit skips the destructor of the child's own temporary data folder.
     QDir(qEnvironmentVariable("XDG_DATA_HOME")).removeRecursively();
     std::exit(0);

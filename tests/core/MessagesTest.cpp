@@ -26,10 +26,10 @@ TEST(MessagesTest, AbsentMessageIsQuestionMark) {
 
 TEST(MessagesTest, ActiveTableSwitches) {
     SetActiveMessages(MessageTable({"000Deutsch"}));
-    EXPECT_EQ(MessageText(0), "Deutsch");
-    EXPECT_EQ(MessageText(1), "?");
+    EXPECT_EQ(MessageText(Msg::LanguageName), "Deutsch");
+    EXPECT_EQ(MessageText(Msg::Collection), "?");
     SetActiveMessages(MessageTable::Builtin());
-    EXPECT_EQ(MessageText(1), "Collection");
+    EXPECT_EQ(MessageText(Msg::Collection), "Collection");
 }
 
 }  // namespace

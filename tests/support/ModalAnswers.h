@@ -2,7 +2,7 @@
 
 // Answers the next modal window a test provokes, from inside its event loop.
 
-#include "app/MessageWindow.h"
+#include "widgets/MessageWindow.h"
 
 #include <QApplication>
 #include <QLabel>

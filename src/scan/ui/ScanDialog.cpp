@@ -1,8 +1,8 @@
 #include "scan/ui/ScanDialog.h"
 
-#include "app/MessageWindow.h"
 #include "core/Messages.h"
 #include "scan/ScanThread.h"
+#include "widgets/MessageWindow.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -41,13 +41,11 @@ private:
 
 namespace {
 
-enum Message { kCancel = 57, kWarning = 53, kOk = 54, kPleaseWait = 79, kScanning = 102, kNotAllReadable = 201 };
-
 // The unreadable places named under the warning; more are cut short.
 constexpr std::size_t kListedPlaces = 10;
 
 QString UnreadableWarning(const std::vector<UnreadablePlace>& places) {
-    QString text = MessageText(kNotAllReadable);
+    QString text = MessageText(Msg::NotAllReadable);
     for (std::size_t i = 0; i < places.size() && i < kListedPlaces; ++i) {
         text += u'\n' + QFile::decodeName(places[i].path);
     }
@@ -67,8 +65,8 @@ ScanDialog::ScanDialog(CollectionTree& tree, const VolumeTable& volumes, ScanReq
       volumeLine_(new ProgressLine),
       directoryLine_(new ProgressLine),
       fileLine_(new ProgressLine),
-      cancel_(new QPushButton(MessageText(kCancel))) {
-    setWindowTitle(MessageText(kScanning));
+      cancel_(new QPushButton(MessageText(Msg::Cancel))) {
+    setWindowTitle(MessageText(Msg::Scanning));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
@@ -100,7 +98,7 @@ void ScanDialog::showEvent(QShowEvent* event) {
 
 void ScanDialog::ScanEnded() {
     if (!thread_ || !isVisible()) return;
-    setWindowTitle(MessageText(kPleaseWait));
+    setWindowTitle(MessageText(Msg::PleaseWait));
     cancel_->setEnabled(false);
     accept();
 }
@@ -126,8 +124,8 @@ ScanRun RunScan(CollectionTree& tree, const VolumeTable& volumes, const ScanRequ
     // A scan that ended before the stop request reached it is complete, however the dialog closed.
     ScanRun run{!dialog.Outcome().stopped, dialog.Outcome()};
     if (run.completed && !run.outcome.unreadable.empty()) {
-        ShowMessageWindow(UnreadableWarning(run.outcome.unreadable), MessageText(kWarning), MessageText(kOk), {},
-                          {}, 1, kWarningIcon);
+        ShowMessageWindow(UnreadableWarning(run.outcome.unreadable), MessageText(Msg::Warning),
+                          MessageText(Msg::Ok), {}, {}, 1, kWarningIcon);
     }
     return run;
 }

@@ -1,9 +1,9 @@
 #include "scan/ui/SourceDialog.h"
 
-#include "app/MessageWindow.h"
-#include "app/OkCancelButtons.h"
 #include "core/Messages.h"
 #include "tools/ui/FolderTree.h"
+#include "widgets/MessageWindow.h"
+#include "widgets/OkCancelButtons.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -15,8 +15,6 @@
 
 namespace velmora {
 namespace {
-
-enum Message { kSource = 89, kCannotReadDrive = 98, kVolume = 103 };
 
 constexpr int kNameLength = 50;
 constexpr int kDriveLevel = 2;
@@ -31,11 +29,11 @@ SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, c
 
     tree_->setRootIsDecorated(false);
     if (!tree_->SetActive(true)) ShowErrorMessage(QString::fromLatin1(kNotificationError));
-    auto* source = new QGroupBox(MessageText(kSource));
+    auto* source = new QGroupBox(MessageText(Msg::Source));
     (new QVBoxLayout(source))->addWidget(tree_);
 
     name_->setMaxLength(kNameLength);
-    auto* volume = new QGroupBox(MessageText(kVolume));
+    auto* volume = new QGroupBox(MessageText(Msg::Volume));
     (new QVBoxLayout(volume))->addWidget(name_);
 
     QDialogButtonBox* buttons = OkCancelButtons(*this);
@@ -76,7 +74,7 @@ void SourceDialog::showEvent(QShowEvent* event) {
 void SourceDialog::accept() {
     std::optional<SourceVolume> source = SelectedSource();
     if (!source) {
-        ShowErrorMessage(MessageText(kCannotReadDrive));
+        ShowErrorMessage(MessageText(Msg::CannotReadDrive));
         return;
     }
     const QString defaultName = QString::fromStdString(VolumeNameOf(*source, {}));

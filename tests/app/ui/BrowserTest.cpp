@@ -3,9 +3,9 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "app/ViewTreeModel.h"
-#include "app/WaitWindow.h"
 #include "core/Collection.h"
 #include "support/SampleCollection.h"
+#include "widgets/WaitWindow.h"
 
 #include <QAction>
 #include <QHeaderView>

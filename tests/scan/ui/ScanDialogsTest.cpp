@@ -1,7 +1,6 @@
 // The source selection dialog and the scan dialog over real folders of real audio files on a
 // fake table of drives: the name edit, message 98, LastAddDir, the progress lines, Cancel and
 // Escape, and the warning about places that could not be read.
-#include "app/MessageWindow.h"
 #include "core/CollectionHeader.h"
 #include "core/RecordCodec.h"
 #include "scan/ui/ScanDialog.h"
@@ -11,6 +10,7 @@
 #include "support/ScanFakes.h"
 #include "support/TestData.h"
 #include "tools/ui/FolderTree.h"
+#include "widgets/MessageWindow.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -1,0 +1,104 @@
+#include "browser/BrowserTexts.h"
+
+#include "browser/ColumnSlots.h"
+#include "core/DerivedValues.h"
+#include "core/Messages.h"
+#include "core/RecordCodec.h"
+#include "platform/LocaleInfo.h"
+
+#include <cstdlib>
+
+namespace velmora {
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// value / divisor in hundredths, rounded to the nearest, halves to even.
+std::int64_t Hundredths(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t scaled = value * 100;
+    std::int64_t quotient = scaled / divisor;
+    const std::int64_t twiceRemainder = 2 * (scaled % divisor);
+    if (twiceRemainder > divisor || (twiceRemainder == divisor && quotient % 2 != 0)) ++quotient;
+    return quotient;
+}
+
+QString DecimalText(std::int64_t hundredths, bool trimZeros) {
+    QString fraction = QStringLiteral("%1").arg(std::abs(hundredths % 100), 2, 10, QLatin1Char('0'));
+    if (trimZeros) {
+        while (fraction.endsWith(u'0')) fraction.chop(1);
+    }
+    QString text =
+        (hundredths < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(hundredths / 100));
+    if (!fraction.isEmpty()) text += DecimalSeparator() + fraction;
+    return text;
+}
+
+QString Track(std::string_view track) {
+    QString text = FromUtf8(track);
+    if (text.size() == 1 && text[0] >= u'1' && text[0] <= u'9') text.prepend(u'0');
+    return text;
+}
+
+QString BitRateText(const RecordNumberFields& n, bool folder) {
+    const std::int64_t estimate = EstimateBitrate(n[0], n[1]);
+    const QString kbps = u' ' + MessageText(Msg::Kbps) + u' ';
+    if (folder) return QString::number(estimate) + kbps + MessageText(Msg::Abr);
+    if (n[1] < 0) return QString::number(estimate) + kbps + MessageText(Msg::Vbr);
+    return QString::number(SnapBitrate(estimate, n[2], n[3], n[4], n[5])) + kbps + MessageText(Msg::Cbr);
+}
+
+}  // namespace
+
+QString RowCaption(std::string_view record, bool folder, bool showExtensions) {
+    std::string_view name = RecordName(record);
+    if (!folder && !showExtensions) {
+        if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+    }
+    return FromUtf8(name);
+}
+
+QString ColumnText(int kind, std::string_view record, bool folder) {
+    RecordNumberFields n{};
+    RecordNumbers(record, n);
+    switch (ColumnKind(kind)) {
+        case ColumnKind::Name:
+            return {};
+        case ColumnKind::Size:
+            return FormatListSize(n[0]);
+        case ColumnKind::Duration:
+            return folder ? FormatLongDuration(std::abs(std::int64_t(n[1])))
+                          : FormatShortDuration(std::abs(std::int64_t(n[1])));
+        case ColumnKind::BitRate:
+            return BitRateText(n, folder);
+        case ColumnKind::SampleRate:
+            return folder ? QString()
+                          : QString::number(std::int64_t(n[2]) * 10) + u' ' + MessageText(Msg::Hz);
+        case ColumnKind::ChannelMode:
+            return folder ? QString() : ChannelModeName(n[3]);
+        case ColumnKind::Type:
+            return folder ? MessageText(Msg::Folder) : FormatDescription(n[4], n[5]);
+        case ColumnKind::Title:
+        case ColumnKind::Artist:
+        case ColumnKind::Album:
+        case ColumnKind::Track:
+        case ColumnKind::Year:
+        case ColumnKind::Comment: {
+            RecordTextViews texts;
+            RecordTexts(record, texts);
+            const int field = kind - int(ColumnKind::Title);
+            return kind == int(ColumnKind::Track) ? Track(texts[3]) : FromUtf8(texts[size_t(field)]);
+        }
+    }
+    return {};
+}
+
+QString FormatListSize(std::int64_t kib) {
+    return DecimalText(Hundredths(kib, 1024), false) + u' ' + MessageText(Msg::Megabytes);
+}
+
+QString FormatStatusSize(std::int64_t kib) {
+    if (kib > 999999) return DecimalText(Hundredths(kib, 1048576), true) + u' ' + MessageText(Msg::Gigabytes);
+    return DecimalText(Hundredths(kib, 1024), true) + u' ' + MessageText(Msg::Megabytes);
+}
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QVBoxLayout;
+
+namespace velmora {
+
+// The frame shared by the wait and progress windows: a small modeless dialog with a title and no
+// title-bar buttons, centred on the window that was active when it opened. Showing it and every
+// change of its contents repaint at once, so it stays current while the caller keeps the
+// window thread busy.
+class StepWindow : public QDialog {
+    Q_OBJECT
+  public:
+    explicit StepWindow(const QString& title);
+
+  protected:
+    QVBoxLayout* Body() const { return body_; }
+    void ShowCentred();
+    void RepaintNow();
+
+  private:
+    QVBoxLayout* body_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,72 @@
+#include "widgets/ProgressWindow.h"
+#include "widgets/WaitWindow.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace velmora;
+
+namespace {
+int OpenDialogs() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) count += qobject_cast<QDialog*>(widget) ? 1 : 0;
+    return count;
+}
+}  // namespace
+
+class StepWindowsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void WaitWindowIsOneAtATimeAndWrapsItsText() {
+        ShowWaitWindow("Loading");
+        ShowWaitWindow("Saving");
+        QCOMPARE(OpenDialogs(), 1);
+        SetWaitText("Build collection from a rather long text...");
+        QCOMPARE(WaitWindowText(), QString("Build collection from a\nrather long text..."));
+        HideWaitWindow();
+        QVERIFY(!IsWaitWindowShown());
+        QCOMPARE(OpenDialogs(), 0);
+        HideWaitWindow();  // hiding twice is harmless
+    }
+
+    void EachStepTextStaysTheMinimumTime() {
+        ShowWaitWindow("Loading");
+        QElapsedTimer timer;
+        timer.start();
+        SetWaitText("Read data...");
+        SetWaitText("Build collection...");
+        HideWaitWindow();
+        // two texts, each kept on screen at least the minimum time
+        QVERIFY(timer.elapsed() >= 2 * kMinimumStepTime.count());
+    }
+
+    void ScopesHideTheirWindowOnEveryPathOut() {
+        try {
+            WaitWindowScope wait("Loading");
+            QVERIFY(IsWaitWindowShown());
+            throw std::runtime_error("failed step");
+        } catch (const std::runtime_error&) {
+        }
+        QVERIFY(!IsWaitWindowShown());
+        {
+            ProgressWindowScope progress("Searching");
+            QCOMPARE(ProgressWindowValue(), 0);
+            SetProgress(40);
+            QCOMPARE(ProgressWindowValue(), 40);
+            SetProgress(250);
+            QCOMPARE(ProgressWindowValue(), 100);
+            ShowProgressWindow("Again");
+            QCOMPARE(OpenDialogs(), 1);
+            QCOMPARE(ProgressWindowValue(), 0);
+        }
+        QVERIFY(!IsProgressWindowShown());
+        QCOMPARE(ProgressWindowValue(), -1);
+    }
+};
+
+QTEST_MAIN(StepWindowsTest)
+#include "StepWindowsTest.moc"
