@@ -3,6 +3,7 @@
 #include "core/DerivedValues.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
+#include "search/CollectionTotals.h"
 #include "platform/LocaleInfo.h"
 #include "platform/RoundHalfEven.h"
 
@@ -24,20 +25,19 @@ QString WithUnit(const QString& figure, Msg unit) { return figure + u' ' + Messa
 }  // namespace
 
 std::array<StatisticRow, 7> CollectionStatistics(const CollectionTree& tree) {
-    RecordNumberFields header{};
-    if (!tree.IsEmpty()) RecordNumbers(tree.Text(0), header);
-    const double size = header[0];
-    const double duration = header[1];
+    const CollectionTotals totals = ReadCollectionTotals(tree);
+    const double size = double(totals.sizeKiB);
+    const double duration = double(totals.duration);
     const QString bitRate =
         duration <= 0 ? QStringLiteral("0") : QString::number(RoundHalfEven(size * 8 * 1.024 / duration));
     return {{
         {MessageText(Msg::TotalSize), WithUnit(GeneralNumber(size / 1048576 * 100, 100), Msg::Gigabytes)},
         {MessageText(Msg::TotalDuration), WithUnit(GeneralNumber(std::abs(duration) / 360, 10), Msg::Hours)},
         {MessageText(Msg::AverageBitRate), WithUnit(bitRate, Msg::Kbps)},
-        {MessageText(Msg::VolumeCount), WithUnit(QString::number(header[2]), Msg::Volumes)},
+        {MessageText(Msg::VolumeCount), WithUnit(QString::number(totals.volumes), Msg::Volumes)},
         {MessageText(Msg::FolderCount), WithUnit(QString::number(CountFolders(tree)), Msg::Folders)},
-        {MessageText(Msg::FileCount), WithUnit(QString::number(header[3]), Msg::Files)},
-        {MessageText(Msg::LastChange), FormatVolumeDate(header[4])},
+        {MessageText(Msg::FileCount), WithUnit(QString::number(totals.files), Msg::Files)},
+        {MessageText(Msg::LastChange), FormatVolumeDate(totals.lastChange)},
     }};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The statistics of a whole collection: seven rows, each a label and its figure as the statistics
-// window shows them. All figures but the folder count come from the header record.
+// window shows them. All figures but the folder count come from the header record, in 64 bits
+// (see CollectionTotals.h).
 
 #include "core/CollectionTree.h"
 

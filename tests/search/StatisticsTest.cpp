@@ -50,7 +50,7 @@ TEST(StatisticsTest, FiguresAreRoundedHalvesToEvenInGeneralFormat) {
         {{0, 540, 0, 0, 0, 0}, 1, "0" + point + "2 Hour(s)"},  // 0.15
         {{3072, 192, 0, 0, 0, 0}, 2, "131 Kbps"},
         {{3072, -192, 0, 0, 0, 0}, 2, "0 Kbps"},
-        {{2147483647, 1, 0, 0, 0, 0}, 2, "17592186036 Kbps"},
+        {{2147483646, 1, 0, 0, 0, 0}, 2, "17592186028 Kbps"},  // just below the cap, see below
         {{0, 0, 3, 0, 0, 0}, 3, "3 Volume(s)"},
         {{0, 0, 0, 12, 0, 0}, 5, "12 File(s)"},
     };
@@ -73,6 +73,22 @@ TEST(StatisticsTest, FoldersAreCountedFromTheTree) {
     tree.Append(3, "d.mp3");
     EXPECT_EQ(CountFolders(tree), 3);
     EXPECT_EQ(Figure(tree, 4), "3 Folder(s)");
+}
+
+TEST(StatisticsTest, TotalsAtTheHeadersCapAreSummedIn64Bits) {
+    // A million files of 4.99 MB: the header holds 2147483647 KiB (2048 GB), the volumes the truth.
+    CollectionTree tree;
+    tree.Append(0, BuildHeaderRecord({2147483647, 2147483647, 3, 1000000, 46000, 0}));
+    tree.Append(1, BuildVolumeRecord("A", {2147483000, 2000000000, 0, 500000, 1, 1}));
+    tree.Append(2, BuildFileRecord("a.mp3", {1, 1, 0, 0, 0, 0}, {}));
+    tree.Append(1, BuildVolumeRecord("B", {2147483647, 2147483647, 0, 500000, 1, 2}));  // capped: its files count
+    tree.Append(2, BuildFileRecord("b.mp3", {2147483647, -2147483647, 0, 0, 0, 0}, {}));
+    tree.Append(2, BuildFileRecord("c.mp3", {2147483647, 1000, 0, 0, 0, 0}, {}));
+    tree.Append(1, BuildVolumeRecord("Empty", {}));  // left by a merge: no file
+    const QString point = QLocale::system().decimalPoint();
+    EXPECT_EQ(Figure(tree, 0), "6144 GB");  // 6442450941 KiB
+    EXPECT_EQ(Figure(tree, 1), "1152079" + point + "1 Hour(s)");  // 4147484647 s
+    EXPECT_EQ(Figure(tree, 5), "1000000 File(s)");
 }
 
 }  // namespace

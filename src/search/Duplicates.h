@@ -1,0 +1,37 @@
+#pragma once
+
+// The duplicate finder: groups of nodes that agree in name, in artist and title, or in size and
+// duration (the respects compared), letters A to Z compared without case.
+
+#include "core/CollectionTree.h"
+#include "search/SearchScope.h"
+
+#include <vector>
+
+namespace velmora {
+
+struct DuplicateQuery {
+    bool compareName = true;
+    bool compareTag = false;       // artist and title; nodes with either empty take no part
+    bool compareProperty = false;  // size and duration with its sign
+    SearchScope scope = SearchScope::DirectoriesAndFiles;
+};
+
+struct DuplicateGroups {
+    // The members of every group of two or more, groups ordered by their key, each group's
+    // members in tree order.
+    std::vector<Position> members;
+    // Index in `members` of each group's first member.
+    std::vector<std::size_t> groupStarts;
+
+    std::size_t GroupCount() const { return groupStarts.size(); }
+    std::size_t GroupSize(std::size_t group) const;
+};
+
+// With compareTag the scope is files only, whatever the query says.
+SearchScope EffectiveScope(const DuplicateQuery& query);
+
+// The groups among the nodes from `start` on; none when no respect is compared.
+DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const DuplicateQuery& query);
+
+}  // namespace velmora
