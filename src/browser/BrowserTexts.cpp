@@ -92,9 +92,9 @@ QString ColumnText(int kind, std::string_view record, bool folder) {
     return {};
 }
 
-QString FormatListSize(std::int64_t kib) {
-    return DecimalText(Hundredths(kib, 1024), false) + u' ' + MessageText(Msg::Megabytes);
-}
+QString FormatMegabytes(std::int64_t kib) { return DecimalText(Hundredths(kib, 1024), false); }
+
+QString FormatListSize(std::int64_t kib) { return FormatMegabytes(kib) + u' ' + MessageText(Msg::Megabytes); }
 
 QString FormatStatusSize(std::int64_t kib) {
     if (kib > 999999) return DecimalText(Hundredths(kib, 1048576), true) + u' ' + MessageText(Msg::Gigabytes);

@@ -18,6 +18,8 @@ QString RowCaption(std::string_view record, bool folder, bool showExtensions);
 // gives the empty text: the first column shows the caption whatever its kind.
 QString ColumnText(int kind, std::string_view record, bool folder);
 
+// KiB as megabytes with exactly two decimals, halves to even ("4.59").
+QString FormatMegabytes(std::int64_t kib);
 // KiB as megabytes with exactly two decimals and message 62 ("4.59 Mb"), for the list.
 QString FormatListSize(std::int64_t kib);
 // KiB for the status bar: above 999999 as gigabytes (message 86), else as megabytes (message 62),

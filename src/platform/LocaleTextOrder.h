@@ -17,13 +17,15 @@ class LocaleTextOrder {
 public:
     // A text prepared for many comparisons: made once per text when sorting.
     struct Key {
-        QString folded;                            // the C locale: the text case folded
+        QString folded;                            // the C locale: the text (case folded unless sensitive)
         std::optional<QCollatorSortKey> collated;  // any other locale: its collation key
     };
 
-    explicit LocaleTextOrder(const QLocale& locale);
+    explicit LocaleTextOrder(const QLocale& locale, Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive);
     // The user's locale, one instance per thread (a collator is not shared between threads).
     static const LocaleTextOrder& System();
+    // The same with case taken into account (upper and lower case in the locale's order).
+    static const LocaleTextOrder& SystemCaseSensitive();
 
     Key MakeKey(QString text) const;
     // Below, at or above 0 as a comes before, with or after b.
@@ -32,6 +34,7 @@ public:
 
 private:
     bool collates_;
+    Qt::CaseSensitivity sensitivity_;
     QCollator collator_;
 };
 

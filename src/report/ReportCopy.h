@@ -1,0 +1,23 @@
+#pragma once
+
+// The first pass of a report: one walk over the collection tree in pre-order that makes the rows
+// the options ask for, with the widths of their values and the totals of the reported files.
+
+#include "report/ReportProgress.h"
+#include "report/ReportRows.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace velmora {
+
+// collectionFile: the current collection file (its name is the collection row's). Nothing when
+// the report was stopped.
+std::optional<ReportRows> CopyReportRows(const CollectionTree& tree, const ReportOptions& options,
+                                         const QString& collectionFile, ReportProgress& progress);
+
+// Widens the widths to a row's name and values.
+void WidenToRow(ReportRows& rows, std::size_t nameWidth, const std::array<std::string, kReportColumns>& values);
+
+}  // namespace velmora
