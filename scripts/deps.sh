@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   zlib1g-dev libblkid-dev libgtest-dev
   clang libclang-rt-dev
-  xvfb xauth fonts-liberation
+  xvfb xauth fonts-liberation poppler-utils
   lame vorbis-tools sox twolame id3v2 e2fsprogs util-linux mount
 )
 

@@ -25,5 +25,8 @@ QString FormatListSize(std::int64_t kib);
 // KiB for the status bar: above 999999 as gigabytes (message 86), else as megabytes (message 62),
 // rounded to two decimals, halves to even, without trailing zeros ("0.95 GB", "976.56 Mb").
 QString FormatStatusSize(std::int64_t kib);
+// Bytes as megabytes (1024 × 1024) rounded to two decimals, halves to even, without trailing
+// zeros, and message 62 ("650.5 Mb").
+QString FormatMegabytes(std::int64_t bytes);
 
 }  // namespace velmora

@@ -1,9 +1,12 @@
 #include "cli/CliVerbs.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace velmora::cli {
@@ -79,7 +82,11 @@ int UsageError(std::string_view verb) {
 
 int main(int argc, char* argv[]) {
     using namespace velmora::cli;
-    QCoreApplication app(argc, argv);
+    // The cover verb measures and draws text: it needs fonts, through Qt's offscreen platform.
+    const bool needsFonts = argc > 1 && std::strcmp(argv[1], "cover") == 0;
+    if (needsFonts) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        needsFonts ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName("Velmora");
     QCoreApplication::setApplicationName("Velmora");
     QStringList arguments = QCoreApplication::arguments();
@@ -92,5 +99,10 @@ int main(int argc, char* argv[]) {
     for (int i = 2; i < argc; ++i) NativeArgumentList().append(QByteArray(argv[i]));
     const auto found = Verbs().find(verb);
     if (found == Verbs().end()) return UsageError(verb);
+    if (arguments.contains(QStringLiteral("--help"))) {
+        QTextStream(stdout) << "usage: velmora-cli " << verb.c_str() << ' ' << found->second.usage << "\n    "
+                            << found->second.summary << '\n';
+        return 0;
+    }
     return found->second.run(arguments);
 }

@@ -90,7 +90,7 @@ std::optional<VolumeInformation> SystemVolumeTable::ReadVolumeInformation(const 
 std::optional<DiskSpace> SystemVolumeTable::ReadDiskSpace(const Mount& drive) const {
     const QStorageInfo storage(drive.mountPoint);
     if (!storage.isValid() || !storage.isReady()) return std::nullopt;
-    return DiskSpace{storage.bytesTotal(), storage.bytesAvailable()};
+    return DiskSpace{storage.bytesTotal(), storage.bytesAvailable(), storage.bytesTotal() - storage.bytesFree()};
 }
 
 }  // namespace velmora

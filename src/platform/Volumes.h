@@ -26,6 +26,7 @@ struct VolumeInformation {
 struct DiskSpace {
     std::int64_t total = 0;
     std::int64_t free = 0;  // available to this user
+    std::int64_t used = 0;  // total less what is free for everyone (blocks reserved for root count as free)
 };
 
 class VolumeTable {

@@ -1,0 +1,132 @@
+// cover: the CD cover of the disc at a mount point, printed to a PDF file as the cover window prints.
+#include "cli/CliVerbs.h"
+#include "core/Collection.h"
+#include "core/Messages.h"
+#include "core/SafeFileWriter.h"
+#include "cover/CoverDocument.h"
+#include "cover/paint/CoverPainter.h"
+#include "platform/Settings.h"
+#include "platform/SystemVolumes.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSettings>
+#include <QTextStream>
+
+namespace velmora::cli {
+namespace {
+
+struct CoverArguments {
+    QString mountPoint;
+    QString pdf;
+    QString collection;
+};
+
+bool Parse(const QStringList& arguments, CoverArguments& parsed, Settings& settings) {
+    QStringList positional;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const qsizetype left = arguments.size() - i - 1;
+        bool number = true;
+        if (!argument.startsWith(QLatin1String("--"))) {
+            positional.append(argument);
+        } else if (argument == QLatin1String("--pdf") && left >= 1) {
+            parsed.pdf = arguments[++i];
+        } else if (argument == QLatin1String("--collection") && left >= 1) {
+            parsed.collection = arguments[++i];
+        } else if (argument == QLatin1String("--numeration")) {
+            settings.Numeration = true;
+        } else if (argument == QLatin1String("--no-date")) {
+            settings.AddDate = false;
+        } else if (argument == QLatin1String("--size")) {
+            settings.AddSize = true;
+        } else if (argument == QLatin1String("--label") && left >= 1) {
+            settings.CustomLabel = true;
+            settings.LabelText = arguments[++i];
+        } else if (argument == QLatin1String("--stretch") && left >= 2) {
+            bool vertical = true;
+            settings.Stretch[0] = arguments[++i].toInt(&number);
+            settings.Stretch[1] = arguments[++i].toInt(&vertical);
+            number = number && vertical && settings.Stretch[0] >= kMinimumStretch &&
+                     settings.Stretch[0] <= kMaximumStretch && settings.Stretch[1] >= kMinimumStretch &&
+                     settings.Stretch[1] <= kMaximumStretch;
+        } else {
+            return false;
+        }
+        if (!number) return false;
+    }
+    if (positional.size() != 1 || parsed.pdf.isEmpty()) return false;
+    parsed.mountPoint = positional.first();
+    return true;
+}
+
+void PrintTexts(const CoverPage& page) {
+    std::string lines = MessageText(Msg::CdCover).toStdString() + '\n';
+    auto line = [&](const char* kind, const QString& text) {
+        lines += kind;
+        lines += '\t';
+        AppendField(lines, text.toStdString());
+        lines += '\n';
+    };
+    for (std::size_t i = 0; i < page.texts.size(); ++i) {
+        const int index = int(i);
+        line(index < page.frontLines ? "front" : index < page.frontLines + page.inlayLines ? "inlay" : "date",
+             page.texts[i].text);
+    }
+    if (!page.labels.empty()) line("label", page.labels.front().text);
+    QTextStream(stdout) << QString::fromStdString(lines);
+}
+
+int RunCover(const QStringList& arguments) {
+    Settings settings;
+    LoadSettings(*OpenUserSettings(), settings);
+    CoverArguments parsed;
+    if (!Parse(arguments, parsed, settings)) return UsageError("cover");
+    if (!QFileInfo(parsed.mountPoint).isDir()) {
+        return Fail(MessageText(Msg::SourceNotFound) + QStringLiteral(": ") + parsed.mountPoint);
+    }
+    Collection collection;
+    if (!parsed.collection.isEmpty()) {
+        const CollectionResult opened = collection.Open(parsed.collection);
+        if (!opened.ok) return Fail(opened.MessageLine());
+    }
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&pdf);
+    writer.setTitle(MessageText(Msg::CdCover));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const QFont font = CoverFontFrom(settings.FontName, settings.FontStyle);
+    const CoverOptions options = CoverOptionsFrom(settings);
+    const CoverContent content = CoverContentFor(options, SystemVolumeTable(), collection.Tree(),
+                                                 QFileInfo(parsed.mountPoint).absoluteFilePath(), QDate::currentDate());
+    const CoverPage page =
+        LayOutCover(CoverPageBounds(PaperWidth(writer.pageLayout())),
+                    CoverDimensionsFor(options.horizontalStretch, options.verticalStretch), content,
+                    CoverFontMeasurer(font));
+    {
+        QPainter painter(&writer);
+        PaintCover(painter, writer, page, font, ColorFromStored(settings.FontColor));
+    }
+    pdf.close();
+
+    SafeFileWriter file(parsed.pdf);
+    if (!file.Open() || !file.Write(std::string_view(pdf.data().constData(), std::size_t(pdf.data().size()))) ||
+        file.Commit() == SafeFileWriter::Outcome::Failed) {
+        return Fail(MessageText(Msg::CannotSaveFile) + QStringLiteral(": ") + parsed.pdf);
+    }
+    PrintTexts(page);
+    return 0;
+}
+
+const VerbRegistration registration{
+    "cover",
+    "MOUNTPOINT --pdf OUT.pdf [--collection COL] [--numeration] [--no-date] [--size] [--label TEXT] "
+    "[--stretch H V]",
+    "print the CD cover of the disc at MOUNTPOINT to a PDF file (H and V: 95 to 105 percent)", &RunCover};
+
+}  // namespace
+}  // namespace velmora::cli

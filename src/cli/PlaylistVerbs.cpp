@@ -1,0 +1,100 @@
+// playlist and play: the files of catalogue nodes on the drives that are present.
+#include "cli/CliVerbs.h"
+#include "core/Collection.h"
+#include "platform/Settings.h"
+#include "platform/SystemVolumes.h"
+#include "play/NodeLookup.h"
+#include "play/Playback.h"
+
+#include <QSettings>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace velmora::cli {
+namespace {
+
+constexpr int kExitNothingFound = 3;
+
+// Prints what would start instead of starting it.
+class PrintingLauncher final : public Launcher {
+public:
+    void OpenWithDesktop(const QString& path) override { Print({QStringLiteral("xdg-open"), {path}}); }
+    bool Start(const LaunchCommand& command) override {
+        Print(command);
+        return true;
+    }
+
+private:
+    static void Print(const LaunchCommand& command) {
+        std::string lines;
+        for (const QString& word : QStringList{command.program} + command.arguments) {
+            AppendField(lines, word.toStdString());
+            lines += '\n';
+        }
+        QTextStream(stdout) << QString::fromStdString(lines);
+    }
+};
+
+int ShowError(const QString& text) { return Fail(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"))); }
+
+// Opens the collection and finds every node; the exit code when that fails.
+std::optional<int> FindNodes(const QString& collectionPath, const QStringList& paths, Collection& collection,
+                             std::vector<Position>& nodes) {
+    const CollectionResult opened = collection.Open(collectionPath);
+    if (!opened.ok) return Fail(opened.MessageLine());
+    for (const QString& path : paths) {
+        const Position node = NodeAtCataloguePath(collection.Tree(), path.toStdString());
+        if (node == kNoPosition) {
+            QTextStream(stderr) << "velmora-cli: no such item in the collection: " << path << '\n';
+            return kExitNothingFound;
+        }
+        nodes.push_back(node);
+    }
+    return std::nullopt;
+}
+
+int RunPlaylist(const QStringList& arguments) {
+    if (arguments.size() < 3 || std::any_of(arguments.begin(), arguments.end(),
+                                            [](const QString& a) { return a.startsWith(QLatin1String("--")); })) {
+        return UsageError("playlist");
+    }
+    Collection collection;
+    std::vector<Position> nodes;
+    if (const std::optional<int> failed = FindNodes(arguments[0], arguments.mid(2), collection, nodes)) return *failed;
+    const QString error = SavePlaylist(collection.Tree(), nodes, SystemVolumeTable(), arguments[1]);
+    return error.isEmpty() ? 0 : ShowError(error);
+}
+
+int RunPlay(const QStringList& arguments) {
+    QStringList paths = arguments;
+    const bool dryRun = paths.removeAll(QStringLiteral("--dry-run")) > 0;
+    const bool enqueue = paths.removeAll(QStringLiteral("--enqueue")) > 0;
+    if (paths.size() < 2 || std::any_of(paths.begin(), paths.end(),
+                                        [](const QString& a) { return a.startsWith(QLatin1String("--")); })) {
+        return UsageError("play");
+    }
+    Settings settings;
+    LoadSettings(*OpenUserSettings(), settings);
+    Collection collection;
+    std::vector<Position> nodes;
+    if (const std::optional<int> failed = FindNodes(paths[0], paths.mid(1), collection, nodes)) return *failed;
+    PrintingLauncher printing;
+    ProcessLauncher starting;
+    Launcher& launcher = dryRun ? static_cast<Launcher&>(printing) : starting;
+    const QString error = PlayNodes(collection.Tree(), nodes, SystemVolumeTable(),
+                                    enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
+                                    TemporaryPlaylistPath(), launcher);
+    return error.isEmpty() ? 0 : ShowError(error);
+}
+
+const VerbRegistration playlistRegistration{
+    "playlist", "COLLECTION OUT.m3u|OUT.pls NODE...",
+    "write the playlist of catalogue items (Label\\Folder\\song.mp3) found on the mounted drives", &RunPlaylist};
+const VerbRegistration playRegistration{
+    "play", "COLLECTION NODE... [--enqueue] [--dry-run]",
+    "play or enqueue catalogue items; --dry-run prints the program and arguments instead of starting them",
+    &RunPlay};
+
+}  // namespace
+}  // namespace velmora::cli
