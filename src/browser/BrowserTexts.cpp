@@ -101,7 +101,7 @@ QString FormatStatusSize(std::int64_t kib) {
     return DecimalText(Hundredths(kib, 1024), true) + u' ' + MessageText(Msg::Megabytes);
 }
 
-QString FormatMegabytes(std::int64_t bytes) {
+QString FormatByteMegabytes(std::int64_t bytes) {
     return DecimalText(Hundredths(bytes, 1048576), true) + u' ' + MessageText(Msg::Megabytes);
 }
 

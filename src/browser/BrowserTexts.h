@@ -27,6 +27,6 @@ QString FormatListSize(std::int64_t kib);
 QString FormatStatusSize(std::int64_t kib);
 // Bytes as megabytes (1024 × 1024) rounded to two decimals, halves to even, without trailing
 // zeros, and message 62 ("650.5 Mb").
-QString FormatMegabytes(std::int64_t bytes);
+QString FormatByteMegabytes(std::int64_t bytes);
 
 }  // namespace velmora

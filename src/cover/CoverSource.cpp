@@ -44,7 +44,7 @@ QString DateSizeLine(const QDate& today, std::optional<std::int64_t> usedBytes, 
                              .arg(today.month(), 2, 10, QLatin1Char('0'))
                              .arg(separator)
                              .arg(today.year(), 4, 10, QLatin1Char('0'));
-    const QString size = addSize && usedBytes ? FormatMegabytes(*usedBytes) : QString();
+    const QString size = addSize && usedBytes ? FormatByteMegabytes(*usedBytes) : QString();
     if (addDate && !size.isEmpty()) return date + QStringLiteral(",   ") + size;
     return addDate ? date : size;
 }
