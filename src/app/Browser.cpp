@@ -5,6 +5,7 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "app/ViewTreeModel.h"
+#include "browser/ColumnSlots.h"
 #include "browser/Marking.h"
 #include "browser/PopupMenuRules.h"
 #include "core/Collection.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeView>
 
@@ -100,12 +102,14 @@ void Browser::FillList() {
 
 std::vector<Position> Browser::CurrentSelection() const {
     std::vector<Position> items;
-    if (window_.FileList()->hasFocus()) {
+    // The window's focus widget, which it keeps while a wait window or a dialog is active.
+    const QWidget* focused = window_.focusWidget();
+    if (focused == window_.FileList()) {
         QModelIndexList rows = window_.FileList()->selectionModel()->selectedRows();
         std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
         items.reserve(size_t(rows.size()));
         for (const QModelIndex& row : rows) items.push_back(listModel_->PositionAt(row.row()));
-    } else if (window_.ViewTree()->hasFocus()) {
+    } else if (focused == window_.ViewTree()) {
         const QModelIndexList selected = window_.ViewTree()->selectionModel()->selectedIndexes();
         if (!selected.isEmpty()) items.push_back(treeModel_->PositionOf(selected.first()));
     }
@@ -160,8 +164,30 @@ void Browser::RebuildColumns() {
         header->setSectionResizeMode(int(i), autoSize ? QHeaderView::Stretch : QHeaderView::Interactive);
         header->resizeSection(int(i), std::max(columns[i].width, kMinimumColumnWidth));
     }
+    FitDefaultColumnWidths();
     ApplySortIndicator();
     FillList();
+}
+
+void Browser::FitDefaultColumnWidths() {
+    QTableView* list = window_.FileList();
+    QHeaderView* header = list->horizontalHeader();
+    const QFontMetrics metrics(list->font());
+    const QStyle* style = list->style();
+    const int padding = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                        style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) +
+                        2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 4;
+    const std::vector<VisibleColumn>& columns = listModel_->Columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        // A slot of the user's own width, or a column the user has narrowed, keeps its width.
+        if (columns[i].width != DefaultColumnWidth(columns[i].kind)) continue;
+        int width = header->sectionSize(int(i));
+        if (width < columns[i].width) continue;
+        for (const QString& text : ColumnSampleTexts(columns[i].kind)) {
+            width = std::max(width, metrics.horizontalAdvance(text) + padding);
+        }
+        header->resizeSection(int(i), width);
+    }
 }
 
 void Browser::ApplySortIndicator() {
@@ -211,6 +237,16 @@ void Browser::OpenRow(const QModelIndex&) {
     }
 }
 
+// Home and End go to the first and the last row, as in a file manager, not to the first and
+// the last column.
+void Browser::GoToRow(int row) {
+    if (row < 0) return;
+    QTableView* list = window_.FileList();
+    const QModelIndex target = listModel_->index(row, 0);
+    list->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list->scrollTo(target);
+}
+
 void Browser::GoUp() {
     const QModelIndex selected = window_.ViewTree()->currentIndex();
     const Position position = treeModel_->PositionOf(selected);
@@ -228,6 +264,10 @@ bool Browser::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key == Qt::Key_Backspace) {
             GoUp();
+            return true;
+        }
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            GoToRow(key == Qt::Key_Home ? 0 : listModel_->rowCount() - 1);
             return true;
         }
     }
@@ -267,7 +307,7 @@ void Browser::ShowPopupMenu() {
     for (QAction* item : {a.Update2, a.Delete2, a.Rename2, a.PopupSeparator2}) item->setVisible(rules.volumeCommands);
 
     Position focused = current;
-    if (window_.FileList()->hasFocus() && window_.FileList()->currentIndex().isValid()) {
+    if (window_.focusWidget() == window_.FileList() && window_.FileList()->currentIndex().isValid()) {
         focused = listModel_->PositionAt(window_.FileList()->currentIndex().row());
     }
     a.Selected1->setChecked(collection_.Tree().IsMarked(focused));

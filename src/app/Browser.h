@@ -42,9 +42,13 @@ public:
     // Column slots: store the current widths into them, or rebuild the columns from them.
     void StoreColumnWidths();
     void RebuildColumns();
+    // Columns at their default width are widened to fit their header and common texts in the
+    // list's font; columns of the user's own width, or narrowed by the user, keep it.
+    void FitDefaultColumnWidths();
 
-    // The file list's selected rows in list order while the list has the focus, else the view
-    // tree's selected node while the tree has the focus, else nothing.
+    // The file list's selected rows in list order while the list has the window's focus, else
+    // the view tree's selected node while the tree has it, else nothing. The window keeps its
+    // focus widget while another window is active, so the status bar is current behind a dialog.
     std::vector<Position> CurrentSelection() const;
     // The last selected row's node, or the tree's selected node; kNoPosition otherwise.
     Position CurrentNode() const;
@@ -63,6 +67,7 @@ protected:
 private:
     void OpenRow(const QModelIndex& index);
     void GoUp();
+    void GoToRow(int row);
     void SortByColumn(int section);
     void ShowPopupMenu();
     void ApplySortIndicator();

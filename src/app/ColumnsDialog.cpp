@@ -35,6 +35,7 @@ ColumnsDialog::ColumnsDialog(const ColumnSlotValues& slotValues, bool autoSize, 
 
     auto* up = new QPushButton(MessageText(Msg::Up));
     auto* down = new QPushButton(MessageText(Msg::Down));
+    for (QPushButton* move : {up, down}) move->setAutoDefault(false);  // Enter stays with Ok
     connect(up, &QPushButton::clicked, this, &ColumnsDialog::MoveSelectedUp);
     connect(down, &QPushButton::clicked, this, &ColumnsDialog::MoveSelectedDown);
 

@@ -12,11 +12,10 @@
 namespace velmora {
 
 void OpenDocument(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
+    // A missing file, or no program to open it with: either way the user learns which file.
+    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         ShowErrorMessage(MessageText(Msg::CannotOpenFile) + QStringLiteral(": ") + path);
-        return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 QString ManualPath() { return ReadOnlyDataFolder() + QStringLiteral("/manual.html"); }

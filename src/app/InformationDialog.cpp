@@ -1,5 +1,6 @@
 #include "app/InformationDialog.h"
 
+#include "browser/BrowserTexts.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "widgets/WaitWindow.h"
@@ -29,7 +30,7 @@ InformationDialog::InformationDialog(const QString& itemCaption, std::span<const
         label->setEnabled(row.enabled);
         form->addRow(label, value);
     }
-    auto* buttons = new QDialogButtonBox;
+    auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(MessageText(Msg::Ok), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -42,7 +43,7 @@ InformationDialog::InformationDialog(const QString& itemCaption, std::span<const
 void ShowFileInfo(const CollectionTree& tree, Position file, QWidget* parent) {
     const std::string_view name = RecordName(tree.Text(file));
     const auto rows = FileInformationRows(tree.Text(file));
-    InformationDialog dialog(QString::fromUtf8(name.data(), qsizetype(name.size())), rows, parent);
+    InformationDialog dialog(DisplayedName(name), rows, parent);
     dialog.exec();
 }
 

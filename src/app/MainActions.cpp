@@ -1,5 +1,6 @@
 #include "app/MainActions.h"
 
+#include "browser/MenuMnemonics.h"
 #include "core/Messages.h"
 
 #include <QAction>
@@ -11,7 +12,7 @@
 namespace velmora {
 
 MainActions::MainActions(QMainWindow* window) : QObject(window) {
-    QMenuBar* bar = window->menuBar();
+    QMenuBar* bar = MenuBar = window->menuBar();
     const auto menu = [&](Msg message) {
         QMenu* m = bar->addMenu(QString());
         menuCaptions_.emplace_back(m, message);
@@ -160,6 +161,19 @@ void MainActions::Retranslate() {
         button->setText(item->text());
         button->setToolTip(item->text());
     }
+    // Accelerators last: the texts above are the message table's own, whatever its language.
+    for (QWidget* menu : std::initializer_list<QWidget*>{MenuBar, CollectionMenu, EditMenu, ViewMenu, ToolsMenu,
+                                                         HelpMenu, PopupMenu}) {
+        AddMnemonics(*menu);
+    }
+}
+
+void MainActions::AddMnemonics(QWidget& menu) {
+    const QList<QAction*> items = menu.actions();
+    QStringList captions;
+    for (const QAction* item : items) captions << item->text();
+    const QStringList marked = WithMnemonics(captions);
+    for (qsizetype i = 0; i < items.size(); ++i) items[i]->setText(marked[i]);
 }
 
 QAction* MainActions::ToolButtonOf(const QAction* item) const {

@@ -12,6 +12,8 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QMenuBar;
+class QWidget;
 class QToolBar;
 class QToolButton;
 
@@ -26,7 +28,7 @@ class MainActions : public QObject {
 public:
     explicit MainActions(QMainWindow* window);
 
-    // Sets every caption and hint from the active message table.
+    // Sets every caption and hint from the active message table, and the menus' accelerators.
     void Retranslate();
 
     // Save: menu item enabled and tool button visible only while there are unsaved changes.
@@ -98,7 +100,8 @@ public:
     QMenu* OpenDropDown;
     QToolButton* OpenButton;
 
-    // The menus of the menu bar, in order.
+    // The menu bar and its menus, in order.
+    QMenuBar* MenuBar;
     QMenu* CollectionMenu;
     QMenu* EditMenu;
     QMenu* ViewMenu;
@@ -113,6 +116,8 @@ private:
   QAction* HiddenItem(QMainWindow* window, const char* caption, const QKeySequence& shortcut);
   void AddToolButton(QAction* item, AppIcon icon);
   void BuildToolBar(QMainWindow* window);
+  // Gives every item of a menu (or of the menu bar) an accelerator of its own.
+  static void AddMnemonics(QWidget& menu);
 
   std::vector<std::pair<QAction*, Msg>> captions_;
   std::vector<std::pair<QAction*, QAction*>> toolButtons_;  // button and its menu item

@@ -73,12 +73,14 @@ void MainWindow::StartUp(const QString& collectionArgument) {
     settings_.AppState = 0;
     commands_->RefreshReopenState();
 
+    // The window comes first: the wait window of the open and any message stand over it.
+    show();
     viewTree_->setFocus();
     const QString argument = collectionArgument.trimmed();
-    if (!argument.isEmpty()) {
-        if (commands_->OpenFile(argument, false)) return;
-    } else if (settings_.AutoOpen && !settings_.CurrentCollection.isEmpty()) {
-        if (commands_->OpenFile(settings_.CurrentCollection, true)) return;
+    if (!argument.isEmpty() && commands_->OpenFile(argument, false)) return;
+    if (settings_.AutoOpen && !settings_.CurrentCollection.isEmpty() &&
+        commands_->OpenFile(settings_.CurrentCollection, true)) {
+        return;
     }
     commands_->New();
 }
@@ -208,6 +210,7 @@ void MainWindow::SetBrowserFont(const QFont& font, const QColor& color) {
         view->setPalette(palette);
     }
     fileList_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);
+    if (browser_) browser_->FitDefaultColumnWidths();
 }
 
 void MainWindow::ApplyGridLines(bool on) { fileList_->setShowGrid(on); }

@@ -33,8 +33,9 @@ public:
     explicit MainWindow(std::unique_ptr<QSettings> store = nullptr, std::unique_ptr<VolumeTable> volumes = nullptr);
     ~MainWindow() override;
 
-    // Loads the settings and the language and applies them to the window; then opens the
-    // collection named on the command line, or the last one when auto-open is on, or a new one.
+    // Loads the settings and the language and applies them to the window, shows it, then opens
+    // the collection named on the command line; when there is none or it cannot be opened, the
+    // last one when auto-open is on; else a new one.
     void StartUp(const QString& collectionArgument = {});
     // Activates the language pack of the LangName setting and sets every text of the window.
     void ApplyLanguage();

@@ -1,5 +1,6 @@
 #include "app/ViewTreeModel.h"
 
+#include "browser/BrowserTexts.h"
 #include "core/RecordCodec.h"
 #include "core/VolumeOperations.h"
 #include "widgets/AppIcons.h"
@@ -68,7 +69,7 @@ Position ViewTreeModel::PositionOf(const QModelIndex& index) const {
 QString ViewTreeModel::Caption(Position position) const {
     std::string_view name = RecordName(tree_.Text(position));
     if (tree_.Level(position) == 1 && !fullPath_) name = VolumeLabelPart(name);
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return DisplayedName(name);
 }
 
 QModelIndex ViewTreeModel::index(int row, int column, const QModelIndex& parent) const {

@@ -7,6 +7,7 @@
 #include "app/RenameLabelDialog.h"
 #include "app/ViewTreeModel.h"
 #include "app/VolumeListDialog.h"
+#include "browser/BrowserTexts.h"
 #include "core/Collection.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
@@ -107,7 +108,8 @@ void VolumeCommands::RenameCurrentVolume() {
 void VolumeCommands::RenameVolume(Position volume) {
     CollectionTree& tree = collection_.Tree();
     const std::string_view name = RecordName(tree.Text(volume));
-    const QString typed = RenameLabel(FromUtf8(name), FromUtf8(VolumeLabelPart(name)), &window_);
+    // The label is edited in its stored form: what is typed is stored as it is.
+    const QString typed = RenameLabel(DisplayedName(name), FromUtf8(VolumeLabelPart(name)), &window_);
     const std::optional<std::string> renamed = RelabelledVolumeName(name, typed.toStdString());
     if (!renamed) return;
     tree.SetText(volume, RenamedRecord(tree.Text(volume), *renamed));

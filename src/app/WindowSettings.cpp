@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeView>
@@ -33,11 +35,48 @@ QFont FontFromSettings(const Settings& s) {
     return font;
 }
 
+// The room a window manager's frame takes: a title bar above, a thin border elsewhere.
+QMargins FrameAllowance(const QWidget& window) {
+    const int border = window.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+    const int title = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QMargins(border, title + border, border, border);
+}
+
+// The available area of the screen that shows most of the bounds, else of the primary screen.
+QRect AvailableArea(const QRect& bounds) {
+    const QScreen* screen = QGuiApplication::screenAt(bounds.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : bounds;
+}
+
+QRect FirstBounds(const MainWindow& window) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect available = primary ? primary->availableGeometry() : QRect(QPoint(), window.size());
+    return CentredWindowBounds(window.size(), available, FrameAllowance(window));
+}
+
 }  // namespace
+
+QRect FittedWindowBounds(QRect bounds, const QRect& available, const QMargins& frame) {
+    const QRect room = available.marginsRemoved(frame);
+    bounds.setWidth(qMin(bounds.width(), room.width()));
+    bounds.setHeight(qMin(bounds.height(), room.height()));
+    if (bounds.right() > room.right()) bounds.moveRight(room.right());
+    if (bounds.bottom() > room.bottom()) bounds.moveBottom(room.bottom());
+    if (bounds.left() < room.left()) bounds.moveLeft(room.left());
+    if (bounds.top() < room.top()) bounds.moveTop(room.top());
+    return bounds;
+}
+
+QRect CentredWindowBounds(const QSize& size, const QRect& available, const QMargins& frame) {
+    QRect bounds(QPoint(), size);
+    bounds.moveCenter(available.marginsRemoved(frame).center());
+    return FittedWindowBounds(bounds, available, frame);
+}
 
 void SetWindowDefaults(const MainWindow& window, Settings& settings) {
     settings.PanelWidth = window.width() / 3;
-    const QRect bounds = window.normalGeometry();
+    const QRect bounds = FirstBounds(window);
     settings.Top = bounds.top();
     settings.Left = bounds.left();
     settings.Height = bounds.height();
@@ -57,7 +96,10 @@ void ApplyWindowSettings(MainWindow& window, const Settings& settings) {
     a.ToolBar1->setChecked(settings.Toolbar);
     a.StatusBar1->setChecked(settings.Statusbar);
     if (settings.UseWindowSettings) {
-        window.setGeometry(settings.Left, std::abs(settings.Top), settings.Width, settings.Height);
+        const QRect saved(settings.Left, std::abs(settings.Top), settings.Width, settings.Height);
+        window.setGeometry(FittedWindowBounds(saved, AvailableArea(saved), FrameAllowance(window)));
+    } else {
+        window.setGeometry(FirstBounds(window));
     }
     const int panelWidth = qMax(settings.PanelWidth, window.ViewTree()->minimumWidth());
     window.Splitter()->setSizes({panelWidth, qMax(1, window.Splitter()->width() - panelWidth)});

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
+
 namespace velmora {
 
 class MainWindow;
@@ -15,5 +18,11 @@ void ApplyWindowSettings(MainWindow& window, const Settings& settings);
 // Records the window's state for saving: AppState, the normal bounds, the pane width, the
 // view options and the font.
 void RecordWindowSettings(const MainWindow& window, Settings& settings);
+
+// Window bounds (the client area) within a screen's available area, leaving room for the frame
+// the window manager puts around them: the size cut down to what fits, then moved inside.
+QRect FittedWindowBounds(QRect bounds, const QRect& available, const QMargins& frame);
+// Bounds of that size centred in the available area, fitted as above.
+QRect CentredWindowBounds(const QSize& size, const QRect& available, const QMargins& frame);
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "widgets/AppIcons.h"
 
 #include <QApplication>
 
@@ -6,10 +7,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Velmora");
     QApplication::setApplicationName("Velmora");
+    QApplication::setWindowIcon(velmora::LoadIcon(velmora::AppIcon::Program));  // every dialog's too
     velmora::MainWindow window;
     const QStringList arguments = QApplication::arguments();
     window.StartUp(arguments.value(1));
-    window.show();
     window.activateWindow();
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "core/DerivedValues.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
+#include "platform/CatalogueNames.h"
 #include "platform/LocaleInfo.h"
 
 #include <cstdlib>
@@ -49,12 +50,21 @@ QString BitRateText(const RecordNumberFields& n, bool folder) {
 
 }  // namespace
 
+QString DisplayedName(std::string_view storedName) {
+    QString shown = storedName.find('%') == std::string_view::npos ? FromUtf8(storedName)
+                                                                    : QString::fromUtf8(DiskName(storedName));
+    for (QChar& c : shown) {
+        if (c.unicode() < u' ' || c.unicode() == 0x7f) c = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
 QString RowCaption(std::string_view record, bool folder, bool showExtensions) {
     std::string_view name = RecordName(record);
     if (!folder && !showExtensions) {
         if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
     }
-    return FromUtf8(name);
+    return DisplayedName(name);
 }
 
 QString ColumnText(int kind, std::string_view record, bool folder) {

@@ -10,8 +10,13 @@
 
 namespace velmora {
 
-// The row caption: the record's name; for a file with extensions hidden, without the part from
-// its last dot on (a name without a dot stays whole).
+// A stored name (or volume name) as the user sees it in a file manager: its escapes decoded,
+// bytes that are not UTF-8 and control characters shown as the replacement character. Every
+// window shows names through it; the record keeps its exact stored form.
+QString DisplayedName(std::string_view storedName);
+
+// The row caption: the record's name as shown; for a file with extensions hidden, without the
+// part from its last dot on (a name without a dot stays whole).
 QString RowCaption(std::string_view record, bool folder, bool showExtensions);
 
 // The text of a list column of `kind` (ColumnKind) for a folder's or a file's record. Kind Name

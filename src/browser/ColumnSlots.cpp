@@ -1,10 +1,42 @@
 #include "browser/ColumnSlots.h"
 
+#include "browser/BrowserTexts.h"
+#include "core/DerivedValues.h"
 #include "core/Messages.h"
 
 #include <cstdlib>
 
 namespace velmora {
+
+int DefaultColumnWidth(int kind) {
+    static constexpr std::array<int, kColumnKindCount> kWidths{250, 80, 80, 100, 100, 100, 100,
+                                                               100, 100, 100, 70,  70,  100};
+    return kind >= 0 && kind < kColumnKindCount ? kWidths[std::size_t(kind)] : 0;
+}
+
+QStringList ColumnSampleTexts(int kind) {
+    QStringList texts{ColumnHeader(kind)};
+    const QString kbps = u' ' + MessageText(Msg::Kbps) + u' ';
+    switch (ColumnKind(kind)) {
+        case ColumnKind::Size: texts << FormatListSize(9999 * 1024 + 1013); break;  // 9999.99 Mb
+        case ColumnKind::Duration: texts << FormatLongDuration(99 * 3600 + 59 * 60 + 59); break;
+        case ColumnKind::BitRate:
+            for (const Msg mode : {Msg::Abr, Msg::Vbr, Msg::Cbr}) texts << QStringLiteral("1411") + kbps + MessageText(mode);
+            break;
+        case ColumnKind::SampleRate: texts << QStringLiteral("48000 ") + MessageText(Msg::Hz); break;
+        case ColumnKind::ChannelMode:
+            for (int mode = 1; mode <= 4; ++mode) texts << ChannelModeName(mode);
+            break;
+        case ColumnKind::Type:
+            for (const int version : {1, 2, 3}) texts << FormatDescription(version, 3);
+            texts << MessageText(Msg::Folder);
+            break;
+        case ColumnKind::Track: texts << QStringLiteral("00"); break;
+        case ColumnKind::Year: texts << QStringLiteral("0000"); break;
+        default: break;  // names and tag texts: any length
+    }
+    return texts;
+}
 
 ColumnAlignment SlotAlignment(int value) {
     switch (value / 1000000) {

@@ -5,6 +5,7 @@
 // Slots show left to right in slot order.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -53,6 +54,12 @@ int SlotWithWidth(int value, int width);
 
 // The column's header: its kind's message text ("?" for an unknown kind).
 QString ColumnHeader(int kind);
+
+// The width of a column of `kind` in the built-in slots; 0 for an unknown kind.
+int DefaultColumnWidth(int kind);
+// The header and the widest texts a column of `kind` commonly shows ("MPEG 2.5 Layer 3",
+// "Joint stereo"): a column at its default width is made wide enough for them in the list's font.
+QStringList ColumnSampleTexts(int kind);
 
 // The sort column (1-based among the visible columns, negative for descending) made valid for
 // `visibleCount` columns: 0 or beyond the last column becomes 1.

@@ -51,8 +51,7 @@ std::vector<VolumeListRow> VolumeListRows(const CollectionTree& tree, bool fullP
         RecordNumberFields numbers{};
         RecordNumbers(record, numbers);
         const std::string_view name = fullPath ? RecordName(record) : VolumeLabelPart(RecordName(record));
-        rows.push_back({volume, IsMarked(record), numbers[0], numbers[1], numbers[4],
-                        QString::fromUtf8(name.data(), qsizetype(name.size()))});
+        rows.push_back({volume, IsMarked(record), numbers[0], numbers[1], numbers[4], DisplayedName(name)});
     }
     return rows;
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 #include <dirent.h>
@@ -104,13 +105,84 @@ struct FolderTreeModel::Node {
     int row = 0;
     std::vector<std::unique_ptr<Node>> children;
     bool listed = false;
-    mutable std::optional<bool> hasSubfolders;
+    std::optional<bool> hasSubfolders;  // unknown until the parent's listing says
+    quint64 ticket = 0;                 // of the listing under way, 0 for none
 };
 
-FolderTreeModel::FolderTreeModel(const VolumeTable& volumes, FolderPlaces places, QObject* parent)
-    : QAbstractItemModel(parent), volumes_(volumes), places_(std::move(places)) {}
+// One child found by a listing, with what its expand button needs.
+struct FolderEntry {
+    FolderNodeKind kind;
+    QString path;
+    QString name;
+    bool hasSubfolders;
+};
 
-FolderTreeModel::~FolderTreeModel() { SetActive(false); }
+struct FolderListing {
+    bool ok = false;  // false: the folder could not be read
+    std::vector<FolderEntry> entries;
+};
+
+namespace {
+
+// The children of a node: the drives (the computer), the network shares, or the subfolders in
+// the sort order. It reads the disk and the drives' labels: it runs off the window thread.
+FolderListing ListChildren(FolderNodeKind kind, const QString& path, const VolumeTable& volumes) {
+    FolderListing listing;
+    listing.ok = true;
+    const auto probed = [](FolderNodeKind childKind, const QString& childPath, const QString& name) {
+        return FolderEntry{childKind, childPath, name,
+                           HasSubfolders(childPath) || !QFileInfo(childPath).isReadable()};
+    };
+    switch (kind) {
+        case FolderNodeKind::Computer:
+            for (const Mount& drive : DriveList(volumes)) {
+                listing.entries.push_back(probed(FolderNodeKind::Folder, drive.mountPoint,
+                                                 DriveCaption(VolumeLabel(volumes, drive), drive.mountPoint)));
+            }
+            break;
+        case FolderNodeKind::Network:
+            for (const Mount& drive : DriveList(volumes)) {
+                if (IsNetworkShare(drive.source)) {
+                    listing.entries.push_back(probed(FolderNodeKind::Folder, drive.mountPoint, drive.source));
+                }
+            }
+            break;
+        case FolderNodeKind::RecycleBin:
+            break;
+        case FolderNodeKind::Desktop:
+        case FolderNodeKind::Folder: {
+            std::vector<QString> names;
+            listing.ok = ForEachSubfolder(path, [&](const QString& name) {
+                names.push_back(name);
+                return true;
+            });
+            std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+                return FolderNodeBefore(FolderNodeKind::Folder, a, FolderNodeKind::Folder, b);
+            });
+            for (const QString& name : names) listing.entries.push_back(probed(FolderNodeKind::Folder, ChildPath(path, name), name));
+            break;
+        }
+    }
+    return listing;
+}
+
+}  // namespace
+
+FolderTreeModel::FolderTreeModel(const VolumeTable& volumes, FolderPlaces places, QObject* parent)
+    : QAbstractItemModel(parent),
+      volumes_(volumes),
+      places_(std::move(places)),
+      gathererThread_(std::make_unique<QThread>()),
+      gatherer_(std::make_unique<QObject>()) {
+    gatherer_->moveToThread(gathererThread_.get());
+    gathererThread_->start();
+}
+
+FolderTreeModel::~FolderTreeModel() {
+    SetActive(false);
+    gathererThread_->quit();
+    gathererThread_->wait();
+}
 
 bool FolderTreeModel::SetActive(bool active) {
     if (active == IsActive()) return true;
@@ -118,6 +190,8 @@ bool FolderTreeModel::SetActive(bool active) {
         mountNotifier_.reset();
         if (mountTable_ >= 0) ::close(mountTable_);
         mountTable_ = -1;
+        pending_.clear();  // listings under way are dropped when they come back
+        watchCounts_.clear();
         watcher_.reset();
         beginResetModel();
         root_.reset();
@@ -133,6 +207,7 @@ bool FolderTreeModel::SetActive(bool active) {
         watcher_.reset();
         return false;
     }
+    watcher_->removePath(places_.desktop);  // watched again once it is listed
     mountNotifier_ = std::make_unique<QSocketNotifier>(mountTable_, QSocketNotifier::Exception);
     connect(mountNotifier_.get(), &QSocketNotifier::activated, this, &FolderTreeModel::MountsChanged);
     connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, &FolderTreeModel::FolderChanged);
@@ -145,8 +220,8 @@ void FolderTreeModel::Build() {
     root_ = MakeNode(nullptr, FolderNodeKind::Desktop, places_.desktop, QFileInfo(places_.desktop).fileName());
     root_->children.push_back(MakeNode(root_.get(), FolderNodeKind::Computer, QString(), QStringLiteral("Computer")));
     endResetModel();
-    List(root_.get());
-    List(ChildWithKind(root_.get(), FolderNodeKind::Computer));
+    RequestListing(root_.get());
+    RequestListing(ChildWithKind(root_.get(), FolderNodeKind::Computer));
     ApplyOptions();
 }
 
@@ -169,10 +244,7 @@ void FolderTreeModel::ApplyOptions() {
     const auto apply = [&](FolderNodeKind kind, bool wanted, const QString& path, const QString& name) {
         Node* existing = ChildWithKind(root_.get(), kind);
         if (existing && !wanted) {
-            beginRemoveRows({}, existing->row, existing->row);
-            root_->children.erase(root_->children.begin() + existing->row);
-            for (std::size_t row = 0; row < root_->children.size(); ++row) root_->children[row]->row = int(row);
-            endRemoveRows();
+            RemoveRow(root_.get(), existing->row);
         } else if (!existing && wanted) {
             Insert(root_.get(), MakeNode(root_.get(), kind, path, name), int(root_->children.size()));
         }
@@ -226,36 +298,10 @@ FolderTreeModel::Node* FolderTreeModel::ChildWithKind(Node* parent, FolderNodeKi
     return nullptr;
 }
 
-std::vector<std::unique_ptr<FolderTreeModel::Node>> FolderTreeModel::ListedChildren(Node* node, bool& ok) const {
-    std::vector<std::unique_ptr<Node>> children;
-    ok = true;
-    switch (node->kind) {
-        case FolderNodeKind::Computer:
-            for (const Mount& drive : DriveList(volumes_)) {
-                children.push_back(MakeNode(node, FolderNodeKind::Folder, drive.mountPoint,
-                                            DriveCaption(VolumeLabel(volumes_, drive), drive.mountPoint)));
-            }
-            break;
-        case FolderNodeKind::Network:
-            for (const Mount& drive : DriveList(volumes_)) {
-                if (!IsNetworkShare(drive.source)) continue;
-                children.push_back(MakeNode(node, FolderNodeKind::Folder, drive.mountPoint, drive.source));
-            }
-            break;
-        case FolderNodeKind::RecycleBin:
-            break;
-        case FolderNodeKind::Desktop:
-        case FolderNodeKind::Folder:
-            ok = ForEachSubfolder(node->path, [&](const QString& name) {
-                children.push_back(MakeNode(node, FolderNodeKind::Folder, ChildPath(node->path, name), name));
-                return true;
-            });
-            std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
-                return FolderNodeBefore(a->kind, a->name, b->kind, b->name);
-            });
-            break;
-    }
-    return children;
+std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::MakeChild(Node* parent, const FolderEntry& entry) const {
+    std::unique_ptr<Node> child = MakeNode(parent, entry.kind, entry.path, entry.name);
+    child->hasSubfolders = entry.hasSubfolders;
+    return child;
 }
 
 int FolderTreeModel::SortedRow(const Node* parent, const Node* child) const {
@@ -266,23 +312,99 @@ int FolderTreeModel::SortedRow(const Node* parent, const Node* child) const {
     return int(at - parent->children.begin());
 }
 
-void FolderTreeModel::List(Node* node) {
-    bool ok = false;
-    std::vector<std::unique_ptr<Node>> children = ListedChildren(node, ok);
-    if (!ok) return;  // not listed: the node keeps its expand button and tries again
-    node->listed = true;
-    if (Sorted(node->kind)) watcher_->addPath(node->path);
+void FolderTreeModel::RequestListing(Node* node) {
+    if (node->ticket) pending_.erase(node->ticket);  // a newer listing replaces the one under way
+    node->ticket = ++lastTicket_;
+    pending_.emplace(node->ticket, node);
+    QMetaObject::invokeMethod(gatherer_.get(), [this, ticket = node->ticket, kind = node->kind, path = node->path] {
+        FolderListing listing = ListChildren(kind, path, volumes_);
+        QMetaObject::invokeMethod(this, [this, ticket, listing = std::move(listing)]() mutable {
+            const auto found = pending_.find(ticket);
+            if (found == pending_.end()) return;  // the node went, or a newer listing is under way
+            Node* node = found->second;
+            pending_.erase(found);
+            node->ticket = 0;
+            ApplyListing(node, listing);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void FolderTreeModel::ListNow(Node* node) {
+    if (node->ticket) pending_.erase(node->ticket);
+    node->ticket = 0;
+    ApplyListing(node, ListChildren(node->kind, node->path, volumes_));
+}
+
+void FolderTreeModel::ApplyListing(Node* node, const FolderListing& listing) {
+    if (!listing.ok) return;  // not listed: the node keeps its expand button and tries again
+    if (!node->listed) {
+        node->listed = true;
+        Watch(node);
+    }
+    if (node->kind == FolderNodeKind::Computer || node->kind == FolderNodeKind::Network) {
+        UpdateDrives(node, listing.entries);
+    } else {
+        UpdateFolders(node, listing.entries);
+    }
     if (node->children.empty()) {
-        if (children.empty()) return;
-        beginInsertRows(IndexOf(node), 0, int(children.size()) - 1);
-        node->children = std::move(children);
-        for (std::size_t row = 0; row < node->children.size(); ++row) node->children[row]->row = int(row);
+        const QModelIndex index = IndexOf(node);
+        emit dataChanged(index, index);  // its expand button goes
+    }
+}
+
+// Folders that went are removed, new ones inserted in their sorted place.
+void FolderTreeModel::UpdateFolders(Node* node, const std::vector<FolderEntry>& entries) {
+    if (node->children.empty()) {
+        if (entries.empty()) return;
+        beginInsertRows(IndexOf(node), 0, int(entries.size()) - 1);
+        for (const FolderEntry& entry : entries) {
+            node->children.push_back(MakeChild(node, entry));
+            node->children.back()->row = int(node->children.size()) - 1;
+        }
         endInsertRows();
         return;
     }
-    for (auto& child : children) {
+    for (int row = int(node->children.size()) - 1; row >= 0; --row) {
+        const Node* child = node->children[std::size_t(row)].get();
+        if (child->kind != FolderNodeKind::Folder) continue;
+        const bool stays = std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.path == child->path; });
+        if (!stays) RemoveRow(node, row);
+    }
+    for (const FolderEntry& entry : entries) {
+        const bool known = std::any_of(node->children.begin(), node->children.end(),
+                                       [&](const auto& c) { return c->path == entry.path; });
+        if (known) continue;
+        std::unique_ptr<Node> child = MakeChild(node, entry);
         const int row = SortedRow(node, child.get());
         Insert(node, std::move(child), row);
+    }
+}
+
+// Drives that went are removed, new ones inserted in drive order, and a drive whose caption
+// changed (another medium) is renamed, emptied and collapsed.
+void FolderTreeModel::UpdateDrives(Node* parent, const std::vector<FolderEntry>& entries) {
+    for (int row = int(parent->children.size()) - 1; row >= 0; --row) {
+        Node* drive = parent->children[std::size_t(row)].get();
+        const auto current = std::find_if(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.path == drive->path; });
+        if (current == entries.end()) {
+            RemoveRow(parent, row);
+            continue;
+        }
+        drive->hasSubfolders = current->hasSubfolders;
+        if (current->name != drive->name) {
+            Unlist(drive);
+            drive->name = current->name;
+            const QModelIndex index = IndexOf(drive);
+            emit dataChanged(index, index);
+        }
+    }
+    int row = 0;
+    for (const FolderEntry& entry : entries) {
+        if (row < int(parent->children.size()) && parent->children[std::size_t(row)]->path == entry.path) {
+            ++row;
+            continue;
+        }
+        Insert(parent, MakeChild(parent, entry), row++);
     }
 }
 
@@ -293,23 +415,43 @@ void FolderTreeModel::Insert(Node* parent, std::unique_ptr<Node> child, int row)
     endInsertRows();
 }
 
-void FolderTreeModel::RemoveChildren(Node* node, bool keepSpecial) {
-    auto& children = node->children;
-    for (int row = int(children.size()) - 1; row >= 0; --row) {
-        if (keepSpecial && (children[row]->kind == FolderNodeKind::Computer ||
-                            children[row]->kind == FolderNodeKind::Network)) {
-            continue;
-        }
-        beginRemoveRows(IndexOf(node), row, row);
-        children.erase(children.begin() + row);
-        endRemoveRows();
-    }
-    for (std::size_t row = 0; row < children.size(); ++row) children[row]->row = int(row);
+void FolderTreeModel::RemoveRow(Node* parent, int row) {
+    beginRemoveRows(IndexOf(parent), row, row);
+    Forget(parent->children[std::size_t(row)].get());
+    parent->children.erase(parent->children.begin() + row);
+    for (std::size_t r = std::size_t(row); r < parent->children.size(); ++r) parent->children[r]->row = int(r);
+    endRemoveRows();
+}
+
+void FolderTreeModel::Forget(Node* node) {
+    if (node->ticket) pending_.erase(node->ticket);
+    node->ticket = 0;
+    Unwatch(node);
+    for (const auto& child : node->children) Forget(child.get());
+}
+
+void FolderTreeModel::Watch(const Node* node) {
+    if (!Sorted(node->kind) || !watcher_) return;
+    if (watchCounts_[node->path]++ == 0) watcher_->addPath(node->path);
+}
+
+void FolderTreeModel::Unwatch(const Node* node) {
+    if (!node->listed || !Sorted(node->kind) || !watcher_) return;
+    const auto count = watchCounts_.find(node->path);
+    if (count == watchCounts_.end() || --count.value() > 0) return;
+    watchCounts_.erase(count);
+    watcher_->removePath(node->path);
 }
 
 void FolderTreeModel::Unlist(Node* node) {
     emit collapse(IndexOf(node));
-    RemoveChildren(node, true);
+    for (int row = int(node->children.size()) - 1; row >= 0; --row) {
+        const FolderNodeKind kind = node->children[std::size_t(row)]->kind;
+        if (kind != FolderNodeKind::Computer && kind != FolderNodeKind::Network) RemoveRow(node, row);
+    }
+    if (node->ticket) pending_.erase(node->ticket);
+    node->ticket = 0;
+    Unwatch(node);
     node->listed = false;
     node->hasSubfolders.reset();
 }
@@ -364,7 +506,7 @@ QModelIndex FolderTreeModel::FindPath(const QString& path, bool existingOnly) {
     } else {
         Node* computer = ChildWithKind(root_.get(), FolderNodeKind::Computer);
         if (!computer) return {};
-        if (!computer->listed) List(computer);
+        if (!computer->listed) ListNow(computer);
         for (const auto& drive : computer->children) {
             if (IsBelow(target, drive->path) && (!node || drive->path.size() > node->path.size())) node = drive.get();
         }
@@ -372,7 +514,7 @@ QModelIndex FolderTreeModel::FindPath(const QString& path, bool existingOnly) {
     }
     const QString below = target.mid(node->path.size());
     for (const QString& component : below.split(u'/', Qt::SkipEmptyParts)) {
-        if (!node->listed && !existingOnly) List(node);
+        if (!node->listed && !existingOnly) ListNow(node);  // the way to a folder asked for
         const QString running = ChildPath(node->path, component);
         const auto child = std::find_if(node->children.begin(), node->children.end(),
                                         [&](const auto& c) { return c->kind == FolderNodeKind::Folder && c->path == running; });
@@ -385,75 +527,19 @@ QModelIndex FolderTreeModel::FindPath(const QString& path, bool existingOnly) {
 void FolderTreeModel::FolderChanged(const QString& path) {
     // Every listed node of that folder (the desktop's folders are also reached through a drive).
     std::vector<Node*> pending{root_.get()};
-    std::vector<Node*> changed;
     while (!pending.empty()) {
         Node* node = pending.back();
         pending.pop_back();
         if (!node->listed) continue;
-        if (Sorted(node->kind) && node->path == path) changed.push_back(node);
+        if (Sorted(node->kind) && node->path == path) RequestListing(node);
         for (const auto& child : node->children) pending.push_back(child.get());
-    }
-    for (Node* node : changed) {
-        bool ok = false;
-        std::vector<std::unique_ptr<Node>> now = ListedChildren(node, ok);
-        if (!ok) continue;  // the folder itself is gone: its parent's change removes it
-        for (int row = int(node->children.size()) - 1; row >= 0; --row) {
-            const Node* child = node->children[row].get();
-            if (child->kind != FolderNodeKind::Folder) continue;
-            const bool stays = std::any_of(now.begin(), now.end(), [&](const auto& c) { return c->path == child->path; });
-            if (stays) continue;
-            beginRemoveRows(IndexOf(node), row, row);
-            node->children.erase(node->children.begin() + row);
-            for (std::size_t r = std::size_t(row); r < node->children.size(); ++r) node->children[r]->row = int(r);
-            endRemoveRows();
-        }
-        for (auto& child : now) {
-            const bool known = std::any_of(node->children.begin(), node->children.end(),
-                                           [&](const auto& c) { return c->path == child->path; });
-            if (!known) {
-                const int row = SortedRow(node, child.get());
-                Insert(node, std::move(child), row);
-            }
-        }
     }
 }
 
 void FolderTreeModel::MountsChanged() {
     for (FolderNodeKind kind : {FolderNodeKind::Computer, FolderNodeKind::Network}) {
         Node* node = ChildWithKind(root_.get(), kind);
-        if (node && node->listed) UpdateDrives(node);
-    }
-}
-
-// Drives that went are removed, new ones inserted in drive order, and a drive whose caption
-// changed (another medium) is renamed, emptied and collapsed.
-void FolderTreeModel::UpdateDrives(Node* parent) {
-    bool ok = false;
-    std::vector<std::unique_ptr<Node>> now = ListedChildren(parent, ok);
-    for (int row = int(parent->children.size()) - 1; row >= 0; --row) {
-        Node* drive = parent->children[row].get();
-        const auto current = std::find_if(now.begin(), now.end(), [&](const auto& c) { return c->path == drive->path; });
-        if (current != now.end()) {
-            if ((*current)->name != drive->name) {
-                Unlist(drive);
-                drive->name = (*current)->name;
-                const QModelIndex index = IndexOf(drive);
-                emit dataChanged(index, index);
-            }
-            continue;
-        }
-        beginRemoveRows(IndexOf(parent), row, row);
-        parent->children.erase(parent->children.begin() + row);
-        for (std::size_t r = std::size_t(row); r < parent->children.size(); ++r) parent->children[r]->row = int(r);
-        endRemoveRows();
-    }
-    int row = 0;
-    for (auto& drive : now) {
-        if (row < int(parent->children.size()) && parent->children[std::size_t(row)]->path == drive->path) {
-            ++row;
-            continue;
-        }
-        Insert(parent, std::move(drive), row++);
+        if (node && node->listed) RequestListing(node);
     }
 }
 
@@ -487,17 +573,16 @@ bool FolderTreeModel::hasChildren(const QModelIndex& parent) const {
         case FolderNodeKind::Desktop:
         case FolderNodeKind::Folder: break;
     }
-    if (!node->hasSubfolders) node->hasSubfolders = HasSubfolders(node->path) || !QFileInfo(node->path).isReadable();
-    return *node->hasSubfolders;
+    return node->hasSubfolders.value_or(true);  // unknown: an expand button, until listed
 }
 
 bool FolderTreeModel::canFetchMore(const QModelIndex& parent) const {
     const Node* node = NodeOf(parent);
-    return node && !node->listed;
+    return node && !node->listed && !node->ticket;
 }
 
 void FolderTreeModel::fetchMore(const QModelIndex& parent) {
-    if (Node* node = NodeOf(parent); node && !node->listed) List(node);
+    if (Node* node = NodeOf(parent); node && !node->listed && !node->ticket) RequestListing(node);
 }
 
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {

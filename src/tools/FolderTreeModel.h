@@ -3,18 +3,23 @@
 // The desktop's folder namespace as a tree model: the desktop folder at the top, below it the
 // computer with one node per drive ("label (mount point)") and the desktop's own folders, and
 // optionally the network (the mounted network shares) and the trash. Folders are listed when a
-// node is first expanded, hidden ones included. While active, the model follows the disk: listed
-// folders are watched, and the mount table is watched for media mounted and unmounted.
+// node is first expanded, hidden ones included, on a thread of the model's own: the window
+// thread never waits for a disk or a drive. While active, the model follows the disk: listed
+// folders are watched (until their nodes go), and the mount table is watched for media mounted
+// and unmounted.
 
 #include "platform/Volumes.h"
 
 #include <QAbstractItemModel>
 #include <QFileSystemWatcher>
 #include <QFlags>
+#include <QHash>
+#include <QThread>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class QSocketNotifier;
@@ -46,6 +51,9 @@ FolderPlaces SystemFolderPlaces();
 
 // The error of an activation whose change notification could not be registered.
 inline constexpr char kNotificationError[] = "Could not register change notification";
+
+struct FolderEntry;
+struct FolderListing;
 
 class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
@@ -104,18 +112,26 @@ private:
     Node* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const Node* node) const;
     std::unique_ptr<Node> MakeNode(Node* parent, FolderNodeKind kind, const QString& path, const QString& name) const;
+    std::unique_ptr<Node> MakeChild(Node* parent, const FolderEntry& entry) const;
     void Build();
     void ApplyOptions();
-    void List(Node* node);
-    std::vector<std::unique_ptr<Node>> ListedChildren(Node* node, bool& ok) const;
+    // Lists a node's children off the window thread; they are put in when the listing is back.
+    void RequestListing(Node* node);
+    // Lists them at once, on the window thread: only on the way to a folder asked for.
+    void ListNow(Node* node);
+    void ApplyListing(Node* node, const FolderListing& listing);
+    void UpdateFolders(Node* node, const std::vector<FolderEntry>& entries);
+    void UpdateDrives(Node* parent, const std::vector<FolderEntry>& entries);
     void Insert(Node* parent, std::unique_ptr<Node> child, int row);
-    void RemoveChildren(Node* node, bool keepSpecial);
+    // Every removal of a node: its listing under way is dropped, its folders are no longer watched.
+    void RemoveRow(Node* parent, int row);
+    void Forget(Node* node);
     void Unlist(Node* node);
-    void Unwatch(Node* node);
+    void Watch(const Node* node);
+    void Unwatch(const Node* node);
     int SortedRow(const Node* parent, const Node* child) const;
     void FolderChanged(const QString& path);
     void MountsChanged();
-    void UpdateDrives(Node* computer);
     Node* ChildWithKind(Node* parent, FolderNodeKind kind) const;
 
     const VolumeTable& volumes_;
@@ -126,6 +142,12 @@ private:
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QSocketNotifier> mountNotifier_;
     int mountTable_ = -1;
+    QHash<QString, int> watchCounts_;  // a folder may be listed at two places (desktop and drive)
+    std::unordered_map<quint64, Node*> pending_;  // listings under way, by ticket
+    quint64 lastTicket_ = 0;
+    // Folders are listed and drives probed here, as QFileSystemModel's gatherer does.
+    std::unique_ptr<QThread> gathererThread_;
+    std::unique_ptr<QObject> gatherer_;
 };
 
 }  // namespace velmora

@@ -78,10 +78,16 @@ QIcon WithMarkOverlay(const QIcon& icon) {
     static const QIcon mark = Shipped("mark");
     QIcon marked;
     for (int size : {16, 24, 32}) {
-        QPixmap pixmap = icon.pixmap(size, size);
-        QPainter painter(&pixmap);
+        // An icon may have no picture of this size (the desktop's folder often has only 16
+        // pixels): it is centred, as views show it, and the mark still lands in the corner.
+        QPixmap canvas(size, size);
+        canvas.fill(Qt::transparent);
+        const QPixmap picture = icon.pixmap(size, size);
+        QPainter painter(&canvas);
+        painter.drawPixmap((size - picture.width()) / 2, (size - picture.height()) / 2, picture);
         painter.drawPixmap(0, 0, mark.pixmap(size, size));  // the mark sits in its lower right
-        marked.addPixmap(pixmap);
+        painter.end();
+        marked.addPixmap(canvas);
     }
     return marked;
 }

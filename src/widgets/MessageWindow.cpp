@@ -2,8 +2,9 @@
 
 #include "browser/TextWrap.h"
 #include "core/Messages.h"
+#include "widgets/AppIcons.h"
+#include "widgets/OwnerWindow.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,10 @@
 
 namespace velmora {
 namespace {
+
+// The room Qt's own message box leaves between its icon and its text, beside the layout's
+// spacing; the window's margins are the style's, as in every standard dialog.
+inline constexpr int kIconTextGap = 9;
 
 QIcon IconOfKind(int iconKind, const QStyle* style) {
     switch (iconKind) {
@@ -35,6 +40,7 @@ MessageWindow::MessageWindow(const QString& text, const QString& caption, const 
                              QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(caption);
+    setWindowIcon(LoadIcon(AppIcon::Program));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* panel = new QHBoxLayout;
@@ -44,6 +50,7 @@ MessageWindow::MessageWindow(const QString& text, const QString& caption, const 
         const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         iconLabel->setPixmap(icon.pixmap(extent, extent));
         panel->addWidget(iconLabel, 0, Qt::AlignVCenter);
+        panel->addSpacing(kIconTextGap);
     }
     auto* textLabel = new QLabel(this);
     textLabel->setObjectName(QStringLiteral("messageText"));
@@ -82,8 +89,7 @@ QPushButton* MessageWindow::Button(int number) const {
 
 int ShowMessageWindow(const QString& text, const QString& caption, const QString& first,
                       const QString& second, const QString& third, int focusedButton, int iconKind) {
-    MessageWindow window(text, caption, first, second, third, focusedButton, iconKind,
-                         QApplication::activeWindow());
+    MessageWindow window(text, caption, first, second, third, focusedButton, iconKind, OwnerWindow());
     return window.exec();  // done(1..3), or Rejected (0) for Escape and the close box
 }
 

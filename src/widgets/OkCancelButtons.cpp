@@ -9,7 +9,9 @@
 namespace velmora {
 
 QDialogButtonBox* OkCancelButtons(QDialog& dialog) {
-    auto* buttons = new QDialogButtonBox;
+    // Made inside the dialog, so that the dialog knows Ok as its default button from the start;
+    // otherwise it takes the first other button of its focus chain when shown.
+    auto* buttons = new QDialogButtonBox(&dialog);
     buttons->addButton(MessageText(Msg::Ok), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(MessageText(Msg::Cancel), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

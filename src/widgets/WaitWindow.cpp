@@ -3,15 +3,17 @@
 #include "browser/TextWrap.h"
 #include "widgets/StepWindow.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPointer>
-#include <QThread>
 #include <QVBoxLayout>
+
+#include <thread>
 
 namespace velmora {
 namespace {
+
+std::chrono::milliseconds minimumStepTime = kMinimumStepTime;
 
 class WaitWindow : public StepWindow {
   public:
@@ -29,22 +31,19 @@ class WaitWindow : public StepWindow {
     void SetText(const QString& text) {
         WaitOutStep();
         label_->setText(WrapText(text, kWaitWrapColumns));
-        RepaintNow();
-        stepShown_.start();
+        repaint();  // painted at once; the command goes on without running other events
+        stepEnds_.setRemainingTime(minimumStepTime, Qt::PreciseTimer);
     }
 
     // Keeps the current step text on screen until it has been seen for the minimum time.
     void WaitOutStep() {
-        if (!stepShown_.isValid()) return;
-        while (stepShown_.elapsed() < kMinimumStepTime.count()) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            QThread::msleep(5);
-        }
+        const qint64 remaining = stepEnds_.remainingTime();
+        if (remaining > 0) std::this_thread::sleep_for(std::chrono::milliseconds(remaining));
     }
 
   private:
     QLabel* label_;
-    QElapsedTimer stepShown_;
+    QDeadlineTimer stepEnds_;  // expired until the first text is shown
 };
 
 QPointer<WaitWindow>& Current() {
@@ -53,6 +52,9 @@ QPointer<WaitWindow>& Current() {
 }
 
 }  // namespace
+
+std::chrono::milliseconds MinimumStepTime() { return minimumStepTime; }
+void SetMinimumStepTime(std::chrono::milliseconds time) { minimumStepTime = time; }
 
 void ShowWaitWindow(const QString& title) {
     if (Current()) {

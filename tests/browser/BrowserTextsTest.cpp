@@ -29,6 +29,26 @@ TEST(BrowserTextsTest, CaptionHidesTheExtensionOfFilesOnly) {
     }
 }
 
+TEST(BrowserTextsTest, NamesShowAsAFileManagerShowsThem) {
+    struct Case {
+        const char* stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Trail%20", "Trail "},
+        {"%2541.mp3", "%41.mp3"},
+        {"100% Hits", "100% Hits"},
+        {"AC%5CDC\\Live", "AC\\DC\\Live"},  // a volume name: the path keeps its separators
+        {"Caf%E9", QString("Caf") + QChar::ReplacementCharacter},
+        {"a%09b", QString("a") + QChar::ReplacementCharacter + "b"},
+        {"Caf\xC3\xA9", QString::fromUtf8("Caf\xC3\xA9")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DisplayedName(c.stored), c.shown) << c.stored;
+    // captions hide an extension after decoding, the record keeps its form
+    EXPECT_EQ(RowCaption(BuildFileRecord("%2541.mp3", {}, {}), false, false), QString("%41"));
+    EXPECT_EQ(RowCaption(BuildFolderRecord("Trail%20", {}), true, false), QString("Trail "));
+}
+
 TEST(BrowserTextsTest, ColumnTextsOfFilesAndFolders) {
     const std::string cbr = BuildFileRecord("a.mp3", kCbrNumbers, kTexts);
     RecordNumberFields vbrNumbers = kCbrNumbers;

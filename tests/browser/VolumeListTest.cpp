@@ -38,6 +38,13 @@ TEST(VolumeListTest, RowsFollowTheCollectionAndTheViewTreesNames) {
     EXPECT_EQ(rows[2].Text(VolumeListColumn::Duration).toStdString(), "00:03:20");
 }
 
+TEST(VolumeListTest, NamesShowDecoded) {
+    CollectionTree tree = test::HeaderOnlyTree();
+    test::AppendVolume(tree, "Trail%20\\Caf%E9", {1, 1, 0, 1, 40000, 1});
+    EXPECT_EQ(VolumeListRows(tree, false)[0].name, QString("Trail "));
+    EXPECT_EQ(VolumeListRows(tree, true)[0].name, QString("Trail \\Caf") + QChar::ReplacementCharacter);
+}
+
 TEST(VolumeListTest, EachColumnSortsBothWays) {
     struct Case {
         VolumeListColumn column;

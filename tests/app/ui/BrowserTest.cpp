@@ -8,14 +8,45 @@
 #include "widgets/WaitWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
+
 using namespace velmora;
+
+namespace {
+
+// Calls seen() whenever a watched window paints.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> seen) : seen_(std::move(seen)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) seen_();
+        return false;
+    }
+
+private:
+    std::function<void()> seen_;
+};
+
+QWidget* ShownDialog() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QDialog*>(window)) return window;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 class BrowserTest : public QObject {
     Q_OBJECT
@@ -46,6 +77,7 @@ private:
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
+    QImage Picture(const QVariant& decoration) { return decoration.value<QIcon>().pixmap(16, 16).toImage(); }
     QStringList Status() {
         QStringList texts;
         for (int panel = 0; panel < 6; ++panel) texts << window_->StatusText(panel);
@@ -53,6 +85,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { SetMinimumStepTime(std::chrono::milliseconds(0)); }
+
     void init() {
         const QString sample = folder_.filePath("sample.col");
         QVERIFY(test::WriteSampleCollection(sample));
@@ -60,8 +94,8 @@ private slots:
         settings.clear();
         window_ = std::make_unique<MainWindow>(
             std::make_unique<QSettings>(folder_.filePath("settings.ini"), QSettings::IniFormat));
-        window_->StartUp(sample);
-        window_->show();
+        window_->StartUp(sample);  // shows the window
+        window_->activateWindow();  // the offscreen platform does not give it back after the wait window
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
@@ -128,6 +162,17 @@ private slots:
         QCOMPARE(Tree().PositionOf(window_->ViewTree()->currentIndex()), Position(1));
     }
 
+    void HomeAndEndGoToTheFirstAndTheLastRow() {
+        SelectTreeNode(2);  // Pop: Live, a, b
+        SelectRows({1});
+        QTest::keyClick(window_->FileList(), Qt::Key_End);
+        QCOMPARE(B().CurrentSelection(), std::vector<Position>{4});  // b.mp3
+        QCOMPARE(window_->FileList()->currentIndex().row(), 2);
+        QTest::keyClick(window_->FileList(), Qt::Key_Home);
+        QCOMPARE(B().CurrentSelection(), std::vector<Position>{5});  // Live
+        QCOMPARE(window_->FileList()->horizontalScrollBar()->value(), 0);
+    }
+
     void SelectNodeFindsFilesInTheirFolder() {
         B().SelectNode(6);  // c.ogg in Live
         QCOMPARE(Tree().PositionOf(window_->ViewTree()->currentIndex()), Position(5));
@@ -145,6 +190,19 @@ private slots:
         QVERIFY(window_->Actions().Save1->isEnabled());
         window_->Actions().Selected1->trigger();
         QVERIFY(!Nodes().IsMarked(3) && !Nodes().IsMarked(2) && !Nodes().IsMarked(1));
+    }
+
+    void MarkedFoldersShowTheMarkInTheTreeAndTheList() {
+        SelectTreeNode(1);  // rows: Pop, readme.b
+        const QImage row = Picture(List().index(0, 0).data(Qt::DecorationRole));
+        const QImage node = Picture(Tree().IndexOf(2).data(Qt::DecorationRole));
+        SelectTreeNode(2);
+        SelectRows({1});  // a.mp3: marking it marks Pop on the way to the volume
+        window_->Actions().Selected1->trigger();
+        QVERIFY(Nodes().IsMarked(2));
+        QVERIFY(Picture(Tree().IndexOf(2).data(Qt::DecorationRole)) != node);
+        SelectTreeNode(1);
+        QVERIFY(Picture(List().index(0, 0).data(Qt::DecorationRole)) != row);
     }
 
     void MenuStatesFollowTheCurrentNode() {
@@ -165,14 +223,12 @@ private slots:
         QCOMPARE(Status()[4], QString("1 File(s)"));
 
         QStringList steps;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, [&] {
+        PaintWatch watch([&] {
             if (IsWaitWindowShown() && !steps.contains(WaitWindowText())) steps << WaitWindowText();
         });
-        watch.start(10);
         ShowWaitWindow("Adding");
+        ShownDialog()->installEventFilter(&watch);
         B().RefreshAfterChange(true);
-        watch.stop();
 
         QCOMPARE(steps, QStringList({"Build collection...", "Refresh window..."}));
         QVERIFY(!IsWaitWindowShown());
@@ -190,11 +246,27 @@ private slots:
         window_->FileList()->horizontalHeader()->resizeSection(1, 123);
         B().StoreColumnWidths();
         QCOMPARE(window_->AppSettings().InfoCol[7], 1070123);
-        window_->AppSettings().InfoCol[1] = 3010080;  // show Size
+        window_->AppSettings().InfoCol[1] = 3010091;  // show Size, at a width of the user's
         B().RebuildColumns();
         QCOMPARE(List().columnCount(), 8);
         QCOMPARE(List().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Size"));
-        QCOMPARE(window_->FileList()->horizontalHeader()->sectionSize(1), 80);
+        QCOMPARE(window_->FileList()->horizontalHeader()->sectionSize(1), 91);
+    }
+
+    void DefaultColumnWidthsFitTheirTextsInTheListsFont() {
+        window_->AppSettings().InfoCol[6] = 1060100;  // show Type, at its default width
+        B().RebuildColumns();
+        QCOMPARE(List().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Type"));
+        QFont large = window_->FileList()->font();
+        large.setPointSize(24);
+        window_->SetBrowserFont(large, Qt::black);
+        const QFontMetrics metrics(large);
+        const QHeaderView* header = window_->FileList()->horizontalHeader();
+        QVERIFY(header->sectionSize(1) > metrics.horizontalAdvance("MPEG 2.5 Layer 3"));
+        QVERIFY(header->sectionSize(5) > metrics.horizontalAdvance("Track"));  // header and "01"
+        window_->FileList()->horizontalHeader()->resizeSection(1, 60);  // the user's width stays
+        window_->SetBrowserFont(large, Qt::black);
+        QCOMPARE(header->sectionSize(1), 60);
     }
 };
 

@@ -6,9 +6,12 @@
 #include "core/Collection.h"
 #include "support/ModalAnswers.h"
 #include "support/SampleCollection.h"
+#include "widgets/WaitWindow.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +38,8 @@ private:
     }
 
 private slots:
+    void initTestCase() { SetMinimumStepTime(std::chrono::milliseconds(0)); }
+
     void init() {
         sample_ = folder_.filePath("sample.col");
         QVERIFY(test::WriteSampleCollection(sample_));
@@ -60,6 +65,34 @@ private slots:
         QVERIFY(Actions().Report1->isEnabled() && Actions().Sort1->isEnabled());
         MakeChange();
         QVERIFY(Actions().Save1->isEnabled());
+    }
+
+    void AFailedCommandLineOpenShowsItsErrorOverTheWindowThenOpensTheLastCollection() {
+        window_.reset();
+        const QString ini = folder_.filePath("last.ini");
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.clear();
+            settings.setValue("LangName", "");
+            settings.setValue("CurrentCollection", sample_);  // AutoOpen keeps its default: on
+        }
+        MainWindow window(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        const QString missing = folder_.filePath("missing.col");
+        QWidget* owner = nullptr;
+        bool windowShown = false;
+        QString text;
+        test::WhenShown<MessageWindow>([&](MessageWindow& message) {
+            owner = message.parentWidget();
+            windowShown = window.isVisible();
+            text = message.findChild<QLabel*>(QStringLiteral("messageText"))->text();
+            message.Button(1)->click();
+        });
+        window.StartUp(missing);
+        QCOMPARE(owner, &window);
+        QVERIFY(windowShown);
+        QVERIFY(text.startsWith("Can not open the file"));
+        QCOMPARE(window.windowTitle(), "Velmora - " + sample_);
+        QCOMPARE(window.CollectionBrowser().TreeModel().rowCount(), 2);
     }
 
     void SavePromptNoDiscardsEscapeAndCancelStop() {

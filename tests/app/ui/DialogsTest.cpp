@@ -1,5 +1,9 @@
+#include "app/AboutDialog.h"
 #include "app/ColumnsDialog.h"
+#include "app/InformationDialog.h"
 #include "app/OptionsDialog.h"
+#include "app/RenameLabelDialog.h"
+#include "browser/ItemInformation.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
@@ -11,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
+#include <span>
 
 using namespace velmora;
 
@@ -36,6 +43,34 @@ QStringList Entries(const QComboBox* box) {
 class DialogsTest : public QObject {
     Q_OBJECT
 private slots:
+    void EnterConfirmsAndEscapeCancelsEveryDialog_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+    }
+    void EnterConfirmsAndEscapeCancelsEveryDialog() {
+        QFETCH(int, key);
+        QFETCH(int, result);
+        QTemporaryDir folder;
+        Settings settings;
+        const InformationRow row{Msg::Title, "Song", true};
+        std::vector<std::unique_ptr<QDialog>> dialogs;
+        dialogs.push_back(std::make_unique<ColumnsDialog>(kDefaultSlots, false));
+        dialogs.push_back(std::make_unique<OptionsDialog>(settings, QStringList{folder.path()}));
+        dialogs.push_back(std::make_unique<RenameLabelDialog>("MUSIC\\Rock", "MUSIC"));
+        dialogs.push_back(std::make_unique<AboutDialog>());
+        dialogs.push_back(std::make_unique<InformationDialog>("a.mp3", std::span(&row, 1)));
+        for (const auto& dialog : dialogs) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : dialog.get(), Qt::Key(key));
+            QVERIFY2(!dialog->isVisible(), dialog->metaObject()->className());
+            QVERIFY2(dialog->result() == result, dialog->metaObject()->className());
+        }
+    }
+
     void ColumnsDialogStoresSignedSlotsInListOrder() {
         ColumnsDialog dialog(kDefaultSlots, false);
         QListWidget* list = dialog.List();

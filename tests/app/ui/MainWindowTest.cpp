@@ -1,14 +1,20 @@
+#include "app/Documentation.h"
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
+#include "app/WindowSettings.h"
+#include "browser/MenuMnemonics.h"
 #include "core/BuiltinMessages.h"
 #include "core/Messages.h"
+#include "support/ModalAnswers.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -25,9 +31,9 @@ QStringList Describe(const QList<QAction*>& actions) {
         if (action->isSeparator()) {
             lines << "-";
         } else if (action->shortcut().isEmpty()) {
-            lines << action->text();
+            lines << WithoutMnemonic(action->text());
         } else {
-            lines << action->text() + '\t' + action->shortcut().toString();
+            lines << WithoutMnemonic(action->text()) + '\t' + action->shortcut().toString();
         }
     }
     return lines;
@@ -68,6 +74,68 @@ private slots:
         QCOMPARE(Describe(a.PopupMenu->actions()),
                  QStringList({"Play\tF5", "Enqueue\tF6", "Save as playlist", "-", "Update volume\tF4",
                               "Delete volume", "Rename label\tF2", "-", "Marked\tF9", "Information\tF7"}));
+    }
+
+    void EveryMenuItemHasAnAcceleratorOfItsOwnInAnyLanguage_data() {
+        QTest::addColumn<QString>("pack");
+        QTest::addColumn<QString>("collection");
+        QTest::newRow("built-in") << QString() << "Collection";
+        QTest::newRow("German") << "deutsch.lng" << "Sammlung";
+    }
+    void EveryMenuItemHasAnAcceleratorOfItsOwnInAnyLanguage() {
+        QFETCH(QString, pack);
+        QFETCH(QString, collection);
+        QTemporaryDir folder;
+        {
+            QSettings settings(folder.filePath("Velmora.ini"), QSettings::IniFormat);
+            settings.setValue("LangName", pack);
+        }
+        MainWindow window(std::make_unique<QSettings>(folder.filePath("Velmora.ini"), QSettings::IniFormat));
+        window.StartUp();
+        const MainActions& a = window.Actions();
+        for (QWidget* menu : std::initializer_list<QWidget*>{a.MenuBar, a.CollectionMenu, a.EditMenu, a.ViewMenu,
+                                                             a.ToolsMenu, a.HelpMenu, a.PopupMenu}) {
+            QSet<QString> keys;
+            for (const QAction* item : menu->actions()) {
+                if (item->isSeparator()) continue;
+                const QString key = QKeySequence::mnemonic(item->text()).toString();
+                QVERIFY2(!key.isEmpty(), qPrintable(item->text()));
+                QVERIFY2(!keys.contains(key), qPrintable(item->text()));
+                keys.insert(key);
+            }
+        }
+        QCOMPARE(MessageText(Msg::Collection), collection);  // the table itself keeps its texts
+        SetActiveMessages(MessageTable::Builtin());
+    }
+
+    void InfoWithoutAProgramForItsPageNamesThePage() {
+        MainWindow window;  // the offscreen platform has no program that opens HTML
+        window.show();
+        auto seen = test::AnswerNextMessage(1);
+        window.Actions().Info1->trigger();
+        seen->withdrawn = true;
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->caption, QString("Error"));
+        QCOMPARE(QString(seen->text).remove('\n'), "Can not open the file: " + ManualPath());
+    }
+
+    void AFirstWindowIsCentredAndARestoredOneFitsTheScreen() {
+        QTemporaryDir folder;
+        MainWindow window(std::make_unique<QSettings>(folder.filePath("none.ini"), QSettings::IniFormat));
+        window.StartUp();
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY(available.contains(window.geometry()));
+        QVERIFY(window.geometry().top() > available.top());  // room for the title bar above
+        QVERIFY(qAbs(window.geometry().center().x() - available.center().x()) <= 1);
+
+        Settings saved = window.AppSettings();  // from a screen of a larger scale
+        saved.UseWindowSettings = true;
+        saved.Left = -300;
+        saved.Top = 40;
+        saved.Width = 4000;
+        saved.Height = 3000;
+        ApplyWindowSettings(window, saved);
+        QVERIFY(available.contains(window.geometry()));
     }
 
     void HiddenToolsAnswerOnlyToTheirShortcuts() {
@@ -111,10 +179,10 @@ private slots:
         SetActiveMessages(MessageTable(pack));
         window.Retranslate();
         const MainActions& a = window.Actions();
-        QCOMPARE(a.CollectionMenu->title(), QString("T001"));
-        QCOMPARE(a.Reopen1->title(), QString("T213"));
-        QCOMPARE(a.FileRenamer1->text(), QString("T220"));
-        QCOMPARE(a.Information1->text(), QString("T052"));
+        QCOMPARE(WithoutMnemonic(a.CollectionMenu->title()), QString("T001"));
+        QCOMPARE(WithoutMnemonic(a.Reopen1->title()), QString("T213"));
+        QCOMPARE(WithoutMnemonic(a.FileRenamer1->text()), QString("T220"));
+        QCOMPARE(WithoutMnemonic(a.Information1->text()), QString("T052"));
         QCOMPARE(a.ToolButtonOf(a.CDCover1)->toolTip(), QString("T030"));
         QCOMPARE(window.statusBar()->toolTip(), QString("T052"));
         SetActiveMessages(MessageTable::Builtin());
@@ -160,7 +228,7 @@ private slots:
         QVERIFY(window.Actions().FileExtensions1->isChecked());
         QVERIFY(!window.Actions().ToolBar1->isChecked());
         QVERIFY(window.windowState() & Qt::WindowMaximized);
-        QCOMPARE(window.Actions().CollectionMenu->title(), QString("Sammlung"));
+        QCOMPARE(WithoutMnemonic(window.Actions().CollectionMenu->title()), QString("Sammlung"));
         SetActiveMessages(MessageTable::Builtin());
     }
 };

@@ -13,6 +13,7 @@
 #include "support/CollectionBuilder.h"
 #include "support/ModalAnswers.h"
 #include "support/SampleCollection.h"
+#include "widgets/WaitWindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -83,8 +84,8 @@ private:
         QVERIFY(write(path_));
         window_ = std::make_unique<MainWindow>(
             std::make_unique<QSettings>(folder_.filePath("settings.ini"), QSettings::IniFormat));
-        window_->StartUp(path_);
-        window_->show();
+        window_->StartUp(path_);  // shows the window
+        window_->activateWindow();  // the offscreen platform does not give it back after the wait window
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
     // The offscreen platform does not give the activation back when a dialog closes, as a
@@ -125,6 +126,7 @@ private:
     }
 
 private slots:
+    void initTestCase() { SetMinimumStepTime(std::chrono::milliseconds(0)); }
     void init() { path_ = folder_.filePath("volumes.col"); }
     void cleanup() { window_.reset(); }
 
@@ -217,8 +219,10 @@ private slots:
         Open(WriteThreeVolumes);
         AnswerNextMessage(1);
         QString renameShown;
-        WhenShown<RenameLabelDialog>([&renameShown](RenameLabelDialog& dialog) {
+        QString filesShown;
+        WhenShown<RenameLabelDialog>([&](RenameLabelDialog& dialog) {
             renameShown = dialog.findChild<QLabel*>("volumeName")->text() + '|' + dialog.LabelEdit()->text();
+            filesShown = window_->StatusText(4);  // the status bar already shows the new volume
             dialog.reject();  // the name stays "Volume"
         });
         WithVolumeList([](VolumeListDialog& dialog) {
@@ -226,6 +230,7 @@ private slots:
             dialog.MergeButton()->click();
         });
         QCOMPARE(renameShown, QString("Volume: Volume|Volume"));
+        QCOMPARE(filesShown, QString("7 File(s)"));
         QCOMPARE(VolumeNames(), (std::vector<std::string>{"B", "Volume"}));
         const Position merged = Tree().Child(0, 1);
         const int today = window_->CurrentCollection().Today();
@@ -289,12 +294,17 @@ private slots:
         QVERIFY(!window_->CurrentCollection().CollectionChanged());
 
         auto question = AnswerNextMessage(1);
-        auto done = AnswerNextMessage(1);  // the question closes before the next looks
+        QString doneText;
+        QString foldersShown;
+        WhenShown<MessageWindow>([&](MessageWindow& done) {  // the question closes before this looks
+            doneText = done.windowTitle() + ": " + done.findChild<QLabel*>("messageText")->text();
+            foldersShown = window_->StatusText(3);  // A, first after the sort, has no folder
+            done.Button(1)->click();
+        });
         Actions().Sort1->trigger();
-        QVERIFY(done->shown);
         QCOMPARE(question->text, QString("Do you really want to sort the collection?"));
-        QCOMPARE(done->caption, QString("Information"));
-        QCOMPARE(done->text, QString("The sorting finished successfully."));
+        QCOMPARE(doneText, QString("Information: The sorting finished successfully."));
+        QCOMPARE(foldersShown, QString("0 Folder(s)"));
         QCOMPARE(VolumeNames(), (std::vector<std::string>{"A", "b"}));
         const Position b = Tree().Child(0, 1);
         QCOMPARE(RecordName(Tree().Text(Tree().Child(b, 0))), std::string_view("z"));

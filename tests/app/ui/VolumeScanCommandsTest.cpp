@@ -83,8 +83,8 @@ private:
     void OpenWindow(std::unique_ptr<VolumeTable> drives) {
         window_ = std::make_unique<MainWindow>(
             std::make_unique<QSettings>(dir_.filePath("settings.ini"), QSettings::IniFormat), std::move(drives));
-        window_->StartUp();
-        window_->show();
+        window_->StartUp();  // shows the window
+        window_->activateWindow();  // the offscreen platform does not give it back after the wait window
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 

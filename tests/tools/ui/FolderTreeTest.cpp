@@ -1,6 +1,7 @@
 // The folder tree over real folders made by the test and a fake table of drives; mount events are
 // real (a tmpfs mounted and unmounted, root only) while the fake table says which drives exist.
 #include "support/FakeVolumeTable.h"
+#include "support/OpenWatch.h"
 #include "tools/ui/FolderTree.h"
 
 #include <QApplication>
@@ -8,6 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 #include <unistd.h>
 
@@ -24,6 +28,23 @@ QStringList Captions(const QAbstractItemModel& model, const QModelIndex& parent)
 bool Run(const QString& program, const QStringList& arguments) {
     return QProcess::execute(program, arguments) == 0;
 }
+
+// A volume table that notes whether a label was read on the window thread.
+class ThreadNotingVolumes final : public VolumeTable {
+public:
+    explicit ThreadNotingVolumes(const VolumeTable& inner) : inner_(inner) {}
+    std::vector<Mount> Mounts() const override { return inner_.Mounts(); }
+    std::optional<VolumeInformation> ReadVolumeInformation(const Mount& drive) const override {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) probedOnWindowThread = true;
+        return inner_.ReadVolumeInformation(drive);
+    }
+    std::optional<DiskSpace> ReadDiskSpace(const Mount& drive) const override { return inner_.ReadDiskSpace(drive); }
+
+    mutable std::atomic<bool> probedOnWindowThread{false};
+
+private:
+    const VolumeTable& inner_;
+};
 
 }  // namespace
 
@@ -60,10 +81,10 @@ private slots:
         const QModelIndex desktop = model.index(0, 0);
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(desktop.data().toString(), QString("Desktop"));
-        QCOMPARE(Captions(model, desktop), QStringList({"Computer", ".hidden", "A", "b"}));
+        QTRY_COMPARE(Captions(model, desktop), QStringList({"Computer", ".hidden", "A", "b"}));
         QVERIFY(tree.isExpanded(desktop));
         QVERIFY(tree.isExpanded(Computer(tree)));
-        QCOMPARE(Captions(model, Computer(tree)),
+        QTRY_COMPARE(Captions(model, Computer(tree)),
                  QStringList({"MUSIC (" + music_ + ")", QString(kNoDiscLabel) + " (" + stick_ + ")"}));
         QCOMPARE(tree.NodePath(desktop), desktop_);
         QCOMPARE(tree.NodePath(Computer(tree)), QString());
@@ -78,6 +99,35 @@ private slots:
         tree.SetActive(false);
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(model.WatchedFolders().isEmpty());
+    }
+
+    void ListsFoldersAndProbesDrivesOffTheWindowThread() {
+        ThreadNotingVolumes drives(drives_);
+        test::OpenWatch lookedInto(desktop_ + "/A");
+        QVERIFY(lookedInto.Ready());
+        FolderTree tree(drives, Places());
+        QVERIFY(tree.SetActive(true));
+        const FolderTreeModel& model = tree.Folders();
+        const QModelIndex desktop = model.index(0, 0);
+        QCOMPARE(Captions(model, desktop), QStringList({"Computer"}));  // nothing read on this thread
+        QTRY_COMPARE(Captions(model, desktop), QStringList({"Computer", ".hidden", "A", "b"}));
+        QTRY_COMPARE(Captions(model, Computer(tree)).size(), 2);
+        QVERIFY(!drives.probedOnWindowThread);
+        QVERIFY(lookedInto.Opened());  // A was looked into for subfolders, by the listing
+        QVERIFY(!model.hasChildren(model.index(2, 0, desktop)));  // so its expand button is known
+        QVERIFY(!lookedInto.Opened());
+    }
+
+    void NodesThatGoAreNoLongerWatched() {
+        FolderTree tree(drives_, Places());
+        QVERIFY(tree.SetActive(true));
+        QVERIFY(tree.SelectPath(music_ + "/Music/Rock").isValid());
+        QVERIFY(tree.Folders().WatchedFolders().contains(music_ + "/Music"));
+        QVERIFY(tree.Folders().WatchedFolders().contains(music_));
+        tree.Folders().RefreshDrive(music_, true);  // the drive emptied and collapsed
+        QVERIFY(!tree.Folders().WatchedFolders().contains(music_ + "/Music"));
+        QVERIFY(!tree.Folders().WatchedFolders().contains(music_));
+        QTRY_VERIFY(tree.Folders().WatchedFolders().contains(desktop_));  // still shown
     }
 
     void SelectsAPathByExpandingTheWayToIt() {
@@ -139,7 +189,7 @@ private slots:
         QVERIFY(tree.SetActive(true));
         const QPersistentModelIndex music = tree.SelectPath(music_);
         tree.expand(music);
-        QVERIFY(tree.Folders().IsListed(music));
+        QTRY_VERIFY(tree.Folders().IsListed(music));  // listed off the window thread
 
         // The fake table decides what the drives are; the kernel's mount events make the tree look.
         drives.Add({mountPoint, "/dev/sr0", "iso9660"}, VolumeInformation{"DISC", 2});

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +32,18 @@ class MessageWindowTest : public QObject {
         QCOMPARE(window.findChildren<QPushButton*>().size(), count);
         QCOMPARE(window.Button(1)->text(), QString("Yes"));
         QVERIFY(window.Button(count + 1) == nullptr);
+    }
+
+    void HasTheProgramsIconAndTheMarginsOfAStandardDialog() {
+        MessageWindow window("text", "caption", "Ok", "", "", 1, kErrorIcon);
+        QVERIFY(!window.windowIcon().isNull());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int margin = window.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &window);
+        for (const QWidget* child : window.findChildren<QWidget*>()) {
+            const QRect inside = window.rect().marginsRemoved(QMargins(margin, margin, margin, margin));
+            QVERIFY2(inside.contains(child->geometry()), qPrintable(child->objectName()));
+        }
     }
 
     void FocusesTheRequestedButtonOnlyWhenShown_data() {

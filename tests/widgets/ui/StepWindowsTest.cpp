@@ -5,12 +5,20 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
 using namespace velmora;
 
 namespace {
+QDialog* OpenDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) return dialog;
+    }
+    return nullptr;
+}
+
 int OpenDialogs() {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) count += qobject_cast<QDialog*>(widget) ? 1 : 0;
@@ -31,6 +39,32 @@ class StepWindowsTest : public QObject {
         QVERIFY(!IsWaitWindowShown());
         QCOMPARE(OpenDialogs(), 0);
         HideWaitWindow();  // hiding twice is harmless
+    }
+
+    void WaitingOutAStepRunsNoOtherEvents() {
+        int fired = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, [&fired] { ++fired; });
+        ShowWaitWindow("Loading");
+        timer.start();
+        SetWaitText("Read data...");
+        SetWaitText("Build collection...");
+        HideWaitWindow();
+        QCOMPARE(fired, 0);  // the command's own timers and notifiers wait until it is done
+        QTRY_VERIFY(fired > 0);
+    }
+
+    void StepWindowsHaveNoTitleBarButtonsAndTheProgramsIcon() {
+        ShowWaitWindow("Loading");
+        const QDialog* wait = OpenDialog();
+        QVERIFY(wait);
+        const Qt::WindowFlags flags = wait->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!(flags & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
+        QCOMPARE(wait->minimumSize(), wait->maximumSize());  // nothing but moving left to the manager
+        QVERIFY(!wait->windowIcon().isNull());
+        HideWaitWindow();
     }
 
     void EachStepTextStaysTheMinimumTime() {
