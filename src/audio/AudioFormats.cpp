@@ -12,7 +12,8 @@ constexpr std::pair<std::string_view, AudioFormat> kExtensions[] = {
     {"mp+", AudioFormat::kMpegPlus},
     {"mpc", AudioFormat::kMpegPlus},
     {"vqf", AudioFormat::kTwinVQ},
-    {"ogg", AudioFormat::kOggVorbis},
+    {"ogg", AudioFormat::kOgg},
+    {"oga", AudioFormat::kOgg},
     {"wav", AudioFormat::kWav},
     {"mac", AudioFormat::kMonkey},
     {"ape", AudioFormat::kMonkey},
@@ -20,6 +21,12 @@ constexpr std::pair<std::string_view, AudioFormat> kExtensions[] = {
     {"mp1", AudioFormat::kMpegAudio},
     {"mp2", AudioFormat::kMpegAudio},
     {"mp3", AudioFormat::kMpegAudio},
+    {"flac", AudioFormat::kFlac},
+    {"opus", AudioFormat::kOpus},
+    {"m4a", AudioFormat::kMp4},
+    {"m4b", AudioFormat::kMp4},
+    {"mp4", AudioFormat::kMp4},
+    {"wv", AudioFormat::kWavPack},
 };
 
 }  // namespace

@@ -2,13 +2,16 @@
 
 // The audio formats Velmora catalogues and the file name extensions that select them:
 // MPEG audio "*.mpa;*.mp1;*.mp2;*.mp3", MPEGplus "*.mp+;*.mpc", TwinVQ "vqf", Ogg Vorbis "ogg",
-// WAV "wav", Monkey's Audio "*.mac;*.ape". Extensions are compared without regard to case.
+// WAV "wav", Monkey's Audio "*.mac;*.ape", and today's formats: Ogg Vorbis, Opus or FLAC "oga",
+// FLAC "flac", Opus "opus", MP4 "*.m4a;*.m4b;*.mp4", WavPack "wv". Extensions are compared
+// without regard to case.
 
 #include <string_view>
 
 namespace velmora {
 
-enum class AudioFormat { kNone, kMpegPlus, kTwinVQ, kOggVorbis, kWav, kMonkey, kMpegAudio };
+// kOgg: an Ogg file of Vorbis, Opus or FLAC.
+enum class AudioFormat { kNone, kMpegPlus, kTwinVQ, kOgg, kWav, kMonkey, kMpegAudio, kFlac, kOpus, kMp4, kWavPack };
 
 // The format the extension of the name's last component names; kNone for any other file.
 AudioFormat AudioFormatOfName(std::string_view name);

@@ -1,6 +1,8 @@
 #include "audio/FileRecordReader.h"
 
+#include "audio/ApeTag.h"
 #include "audio/AudioFormats.h"
+#include "core/FormatCodes.h"
 #include "platform/RoundHalfEven.h"
 #include "platform/Text.h"
 
@@ -36,6 +38,16 @@ std::string Clean(std::string_view text) { return CleanTagText(text, 0); }
 std::string CleanBytes(const std::string& bytes) { return Clean(Decode8BitText(bytes)); }
 
 std::string TrackText(int track, int highest) { return track >= 1 && track <= highest ? std::to_string(track) : ""; }
+
+// The texts of a tag with named fields (UTF-8 by definition), tracks up to 99 as for Ogg Vorbis.
+void TakeTagTexts(const TagTexts& tags, RecordTextFields& t) {
+    t[kTitle] = Clean(tags.title);
+    t[kArtist] = Clean(tags.artist);
+    t[kAlbum] = Clean(tags.album);
+    t[kTrack] = TrackText(tags.track, kMaxOggTrack);
+    t[kYear] = Clean(tags.year);
+    t[kComment] = Clean(tags.comment);
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -74,10 +86,14 @@ std::optional<FileRecordFields> FileRecordReader::Read(const NativePath& path) {
     case AudioFormat::kNone: return std::nullopt;
     case AudioFormat::kMpegPlus: accepted = ReadMpegPlus(path, record); break;
     case AudioFormat::kTwinVQ: accepted = ReadTwinVQ(path, record); break;
-    case AudioFormat::kOggVorbis: accepted = ReadOggVorbis(path, record); break;
+    case AudioFormat::kOgg: accepted = ReadOgg(path, record); break;
     case AudioFormat::kWav: accepted = ReadWav(path, record); break;
     case AudioFormat::kMonkey: accepted = ReadMonkey(path, record); break;
     case AudioFormat::kMpegAudio: accepted = ReadMpegAudio(path, record); break;
+    case AudioFormat::kFlac: accepted = ReadFlac(path, record); break;
+    case AudioFormat::kOpus: accepted = ReadOpus(path, record); break;
+    case AudioFormat::kMp4: accepted = ReadMp4(path, record); break;
+    case AudioFormat::kWavPack: accepted = ReadWavPack(path, record); break;
     }
     if (!accepted && options_.validFilesOnly) return std::nullopt;
     return record;
@@ -117,11 +133,16 @@ bool FileRecordReader::ReadTwinVQ(const NativePath& path, FileRecordFields& reco
     n[kDuration] = Seconds(vqf.Duration());
     n[kSampleRate] = RateCode(vqf.SampleRate());
     n[kChannelMode] = ChannelCode(vqf.Channels());
-    n[kFormat] = n[kFormatDetail] = 10;
+    n[kFormat] = n[kFormatDetail] = format::kTwinVq;
     t[kTitle] = CleanBytes(vqf.Title());
     t[kArtist] = CleanBytes(vqf.Author());
     t[kComment] = options_.guessedEncoderAsComment ? "TwinVQ" : CleanBytes(vqf.Comment());
     return true;
+}
+
+// An Ogg file holds Vorbis, Opus or FLAC; the first that accepts it gives the record.
+bool FileRecordReader::ReadOgg(const NativePath& path, FileRecordFields& record) {
+    return ReadOggVorbis(path, record) || ReadOpus(path, record) || ReadFlac(path, record);
 }
 
 bool FileRecordReader::ReadOggVorbis(const NativePath& path, FileRecordFields& record) {
@@ -134,7 +155,7 @@ bool FileRecordReader::ReadOggVorbis(const NativePath& path, FileRecordFields& r
     n[kDuration] = -Seconds(ogg.Duration());  // always a variable bit rate
     n[kSampleRate] = RateCode(ogg.SampleRate());
     n[kChannelMode] = ChannelCode(ogg.Channels());
-    n[kFormat] = n[kFormatDetail] = 20;
+    n[kFormat] = n[kFormatDetail] = format::kOggVorbis;
     t[kTitle] = CleanBytes(ogg.Title());
     t[kArtist] = CleanBytes(ogg.Artist());
     t[kAlbum] = CleanBytes(ogg.Album());
@@ -152,7 +173,7 @@ bool FileRecordReader::ReadWav(const NativePath& path, FileRecordFields& record)
     n[kDuration] = Seconds(wav_.Duration());
     n[kSampleRate] = RateCode(wav_.SampleRate());
     n[kChannelMode] = ChannelCode(wav_.Channels());
-    n[kFormat] = 9;
+    n[kFormat] = format::kWav;
     n[kFormatDetail] = wav_.BitsPerSample();
     if (options_.guessedEncoderAsComment) record.texts[kComment] = "Windows PCM";
     return true;
@@ -166,9 +187,52 @@ bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& reco
     n[kDuration] = Seconds(monkey_.Duration());
     n[kSampleRate] = RateCode(monkey_.SampleRate());
     n[kChannelMode] = ChannelCode(monkey_.Channels());
-    n[kFormat] = 30;
+    n[kFormat] = format::kMonkey;
     n[kFormatDetail] = monkey_.BitsPerSample();
+    TakeTagTexts(monkey_.Tags(), record.texts);
     if (options_.guessedEncoderAsComment) record.texts[kComment] = "Monkey's Audio";
+    return true;
+}
+
+bool FileRecordReader::ReadFlac(const NativePath& path, FileRecordFields& record) {
+    flac_.ReadFromFile(path);
+    const AudioStreamInfo& info = flac_.Info();
+    return TakeStream(info, format::kFlac, info.bitsPerSample, false, "FLAC", record);
+}
+
+bool FileRecordReader::ReadOpus(const NativePath& path, FileRecordFields& record) {
+    opus_.ReadFromFile(path);
+    return TakeStream(opus_.Info(), format::kOpus, format::kOpus, true, "Opus", record);
+}
+
+bool FileRecordReader::ReadMp4(const NativePath& path, FileRecordFields& record) {
+    mp4_.ReadFromFile(path);
+    const AudioStreamInfo& info = mp4_.Info();
+    if (mp4_.AudioCodec() == TMp4Audio::Codec::kAlac) {
+        return TakeStream(info, format::kAlac, info.bitsPerSample, false, "ALAC", record);
+    }
+    return TakeStream(info, format::kAac, format::kAac, true, "AAC", record);
+}
+
+bool FileRecordReader::ReadWavPack(const NativePath& path, FileRecordFields& record) {
+    wavPack_.ReadFromFile(path);
+    const AudioStreamInfo& info = wavPack_.Info();
+    return TakeStream(info, format::kWavPack, info.bitsPerSample, false, "WavPack", record);
+}
+
+bool FileRecordReader::TakeStream(const AudioStreamInfo& info, int format, int detail, bool variableRate,
+                                  std::string_view encoder, FileRecordFields& record) {
+    auto& n = record.numbers;
+    n[kSizeKib] = Kib(info.fileSize);
+    if (!info.valid) return false;
+    const std::int32_t seconds = Seconds(info.duration);
+    n[kDuration] = variableRate ? -seconds : seconds;
+    n[kSampleRate] = RateCode(info.sampleRate);
+    n[kChannelMode] = ChannelCode(info.channels);
+    n[kFormat] = format;
+    n[kFormatDetail] = detail;
+    TakeTagTexts(info.tags, record.texts);
+    if (options_.guessedEncoderAsComment) record.texts[kComment] = encoder;
     return true;
 }
 
@@ -218,6 +282,10 @@ bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& r
         }
     }
     if (useId3v2) MergeId3v2Tag(t);
+    if (std::all_of(t.begin(), t.end(), [](const std::string& text) { return text.empty(); })) {
+        TagTexts ape;
+        if (ReadApeTag(*file, ape)) TakeTagTexts(ape, t);
+    }
     if (options_.guessedEncoderAsComment) {
         t[kComment] = mpegAudio_.Encoder() != 0 ? std::string(mpegAudio_.EncoderName()) : std::string();
     }

@@ -5,13 +5,17 @@
 // every analyser; a scan that runs on several threads gives each thread its own reader.
 
 #include "audio/AudioInfo.h"
+#include "audio/Flac.h"
 #include "audio/Id3v2.h"
 #include "audio/Monkey.h"
+#include "audio/Mp4Audio.h"
 #include "audio/MpegAudio.h"
 #include "audio/MpegPlus.h"
+#include "audio/OggOpus.h"
 #include "audio/OggVorbis.h"
 #include "audio/TwinVQ.h"
 #include "audio/WavFile.h"
+#include "audio/WavPack.h"
 #include "core/RecordCodec.h"
 
 #include <memory>
@@ -43,10 +47,18 @@ private:
     // Each fills the record; false when the analyser does not accept the file.
     bool ReadMpegPlus(const NativePath& path, FileRecordFields& record);
     bool ReadTwinVQ(const NativePath& path, FileRecordFields& record);
+    bool ReadOgg(const NativePath& path, FileRecordFields& record);
     bool ReadOggVorbis(const NativePath& path, FileRecordFields& record);
+    bool ReadFlac(const NativePath& path, FileRecordFields& record);
+    bool ReadOpus(const NativePath& path, FileRecordFields& record);
+    bool ReadMp4(const NativePath& path, FileRecordFields& record);
+    bool ReadWavPack(const NativePath& path, FileRecordFields& record);
     bool ReadWav(const NativePath& path, FileRecordFields& record);
     bool ReadMonkey(const NativePath& path, FileRecordFields& record);
     bool ReadMpegAudio(const NativePath& path, FileRecordFields& record);
+    // Fills the record from what a reader of today's formats found; false when it is not valid.
+    bool TakeStream(const AudioStreamInfo& info, int format, int detail, bool variableRate,
+                    std::string_view encoder, FileRecordFields& record);
     // Fills the fields from the loaded ID3v2 tag as PreferTag says.
     void MergeId3v2Tag(RecordTextFields& texts);
 
@@ -59,6 +71,10 @@ private:
     TWAVfile wav_;
     Tid3v2tag id3v2_;
     TMonkey monkey_;
+    TFlac flac_;
+    TOggOpus opus_;
+    TMp4Audio mp4_;
+    TWavPack wavPack_;
 };
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "audio/Monkey.h"
 
+#include "audio/ApeTag.h"
 #include "audio/ByteOrder.h"
 #include "audio/Id3v1.h"
 
@@ -20,7 +21,10 @@ constexpr int kFlagNoWavHeader = 0x20;
 bool TMonkey::ReadFromFile(const NativePath& path) {
     *this = TMonkey();
     AudioFile file(path);
-    if (Read(file)) return true;
+    if (Read(file)) {
+        ReadApeTag(file, tags_);
+        return true;
+    }
     *this = TMonkey();
     return false;
 }
@@ -33,6 +37,7 @@ bool TMonkey::Read(AudioFile& file) {
     if (!file.ReadExact(0, header, sizeof header)) return false;
     std::memcpy(identifier_, header, 4);
     version_ = LoadLE16(header + 4);
+    if (IsCurrentLayout()) return ReadCurrentLayout(file, header);
     compressionLevel_ = LoadLE16(header + 6);
     formatFlags_ = LoadLE16(header + 8);
     channels_ = LoadLE16(header + 10);
@@ -54,19 +59,46 @@ bool TMonkey::Read(AudioFile& file) {
     return true;
 }
 
+// The descriptor: identifier, version, padding, then the sizes of the descriptor, the header,
+// the seek table, the stored WAV header, the frame data (low and high words) and the
+// terminating data. The header behind it: compression level, format flags, blocks per frame,
+// final frame blocks, total frames, bits per sample, channels and sample rate.
+bool TMonkey::ReadCurrentLayout(AudioFile& file, const std::uint8_t* descriptor) {
+    const std::uint32_t descriptorBytes = LoadLE32(descriptor + 8);
+    headerBytes_ = LoadLE32(descriptor + 12);
+    terminatingBytes_ = LoadLE32(descriptor + 32);
+    std::uint8_t header[24];
+    if (!file.ReadExact(descriptorBytes, header, sizeof header)) return false;
+    compressionLevel_ = LoadLE16(header);
+    formatFlags_ = LoadLE16(header + 2);
+    blocksPerFrame_ = LoadLE32(header + 4);
+    finalFrameBlocks_ = LoadLE32(header + 8);
+    totalFrames_ = LoadLE32(header + 12);
+    bitsPerSample_ = LoadLE16(header + 16);
+    channels_ = LoadLE16(header + 18);
+    sampleRate_ = std::int32_t(LoadLE32(header + 20));
+    return true;
+}
+
 bool TMonkey::IsValid() const {
     return std::memcmp(identifier_, "MAC ", 4) == 0 && sampleRate_ >= 1 && channels_ != 0;
 }
 
 int TMonkey::BitsPerSample() const {
     if (!IsValid()) return 0;
+    if (IsCurrentLayout()) return bitsPerSample_;
     if (formatFlags_ & kFlag24Bit) return 24;
     if (formatFlags_ & kFlag8Bit) return 8;
     return 16;
 }
 
 double TMonkey::Duration() const {
-    if (!IsValid() || (formatFlags_ & kFlagNoWavHeader)) return 0;
+    if (!IsValid()) return 0;
+    if (IsCurrentLayout()) {
+        if (totalFrames_ == 0) return 0;
+        return (double(totalFrames_ - 1) * blocksPerFrame_ + finalFrameBlocks_) / sampleRate_;
+    }
+    if (formatFlags_ & kFlagNoWavHeader) return 0;
     return double(dataSize_) * 8 / (double(sampleRate_) * BitsPerSample() * channels_);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
-// TMonkey: a Monkey's Audio file with the header of the older layout (fixed fields at offset 0,
-// optional peak level and seek element count, then the stored WAV header).
+// TMonkey: a Monkey's Audio file. Versions before 3.98 have the older layout (fixed fields at
+// offset 0, optional peak level and seek element count, then the stored WAV header); from 3.98
+// on a descriptor comes first and names where the header with the sample counts lies. The
+// texts of an APEv2 tag are read with either.
 
 #include "audio/AudioFile.h"
+#include "audio/TagTexts.h"
 
 #include <cstdint>
 
@@ -33,9 +36,15 @@ public:
     std::uint32_t PeakLevel() const { return peakLevel_; }
     std::uint32_t SeekElements() const { return seekElements_; }
     std::uint32_t DataSize() const { return dataSize_; }
+    std::uint32_t BlocksPerFrame() const { return blocksPerFrame_; }  // 3.98 and later only
+    bool IsCurrentLayout() const { return version_ >= kFirstCurrentVersion; }
+    const TagTexts& Tags() const { return tags_; }
+
+    static constexpr int kFirstCurrentVersion = 3980;
 
 private:
     bool Read(AudioFile& file);
+    bool ReadCurrentLayout(AudioFile& file, const std::uint8_t* descriptor);
 
     std::int64_t fileSize_ = 0;
     char identifier_[5] = {};
@@ -51,6 +60,9 @@ private:
     std::uint32_t peakLevel_ = 0;
     std::uint32_t seekElements_ = 0;
     std::uint32_t dataSize_ = 0;
+    std::uint32_t blocksPerFrame_ = 0;
+    int bitsPerSample_ = 0;  // stored from 3.98 on
+    TagTexts tags_;
 };
 
 }  // namespace velmora

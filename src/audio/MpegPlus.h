@@ -1,6 +1,8 @@
 #pragma once
 
-// TMPEGplus: an MPEGplus (Musepack) file of stream version 4 to 7, with its ID3v1 tag.
+// TMPEGplus: an MPEGplus (Musepack) file of stream version 4 to 7, or of version 8 (a packet
+// stream whose stream header holds the sample count, rate and channels), with its ID3v1 tag or,
+// without one, the texts of its APEv2 tag.
 
 #include "audio/AudioFile.h"
 
@@ -17,19 +19,20 @@ public:
     int ReadFromFile(const NativePath& path);
 
     bool IsValid() const { return duration_ != 0; }
-    bool IsVbr() const { return streamVersion_ >= 4 && streamVersion_ <= 7; }
+    bool IsVbr() const { return streamVersion_ >= 4 && streamVersion_ <= 8; }
 
     const NativePath& FileName() const { return fileName_; }
     std::int64_t Duration() const { return duration_; }  // seconds
     std::int64_t FileLength() const { return fileLength_; }
-    int SampleRate() const { return sampleRate_; }  // always 44100 after a read
+    int SampleRate() const { return sampleRate_; }  // 44100 before version 8
     int BitRate() const { return bitRate_; }        // kbit/s
-    int StereoMode() const { return stereoMode_; }  // 1 stereo, 2 mid/side stereo
+    int StereoMode() const { return stereoMode_; }  // 1 stereo, 2 mid/side stereo, 4 mono; 0 more channels
     int StreamVersion() const { return streamVersion_; }
     int Profile() const { return profile_; }        // 1 Thumb .. 5 Insane; 0 none
     const std::string& FormatName() const { return formatName_; }
 
-    // From the file's ID3v1 tag, in UTF-8, trimmed and cut to the tag's field widths.
+    // From the file's ID3v1 tag, in UTF-8, trimmed and cut to the tag's field widths; else from
+    // its APEv2 tag.
     bool HasTag() const { return hasTag_; }
     const std::string& Title() const { return title_; }
     const std::string& Artist() const { return artist_; }
@@ -42,6 +45,8 @@ private:
     void ResetKeepingName();
     bool ReadStream(AudioFile& file);
     bool ReadVersion7(AudioFile& file);
+    bool ReadVersion8(AudioFile& file);
+    void TakeStreamHeader(std::span<const std::uint8_t> body);
     bool ReadOlderVersion(AudioFile& file, const std::uint8_t* first);
     bool TakeBitRate(int low, int high);
     void ReadTag(AudioFile& file);

@@ -1,12 +1,12 @@
 #include "audio/OggVorbis.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/TagTexts.h"
 #include "platform/RoundHalfEven.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -17,7 +17,6 @@ namespace {
 constexpr std::int64_t kIdentificationOffset = 28;  // behind a first page with one segment
 constexpr std::size_t kIdentificationSize = 30;
 constexpr std::size_t kCommentSearchBytes = 250;
-constexpr std::size_t kMaxTextBytes = 250;
 
 // Windows of 250 bytes stepping back 240 bytes from the end, each searched at offsets 0..240.
 constexpr int kPageWindows = 50;
@@ -30,22 +29,6 @@ constexpr std::string_view kCommentPacket("\x03vorbis", 7);
 
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-// The first maxBytes bytes of a text, cut back so that no character is split.
-std::string_view CutBytes(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
-}
-
-std::int32_t TrackNumber(std::string_view value) {
-    value = TrimBlanks(value);
-    value = TrimBlanks(value.substr(0, value.find('/')));
-    std::int32_t number = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    return error == std::errc() && end == value.data() + value.size() ? number : 0;
 }
 
 }  // namespace
@@ -79,10 +62,10 @@ void TOggVorbis::ReadComments(AudioFile& file) {
         if (!file.ReadExact(offset, length, 4)) return false;
         const std::uint32_t size = LoadLE32(length);
         // One byte more than is used shows whether the cut would split a character.
-        const std::size_t used = std::min<std::size_t>(size, kMaxTextBytes + 1);
+        const std::size_t used = std::min<std::size_t>(size, kMaxTagTextBytes + 1);
         const auto bytes = file.Read(offset + 4, used);
-        if (bytes.size() < std::min<std::size_t>(size, kMaxTextBytes)) return false;
-        TakeComment(CutBytes(AsText(bytes), kMaxTextBytes));
+        if (bytes.size() < std::min<std::size_t>(size, kMaxTagTextBytes)) return false;
+        TakeComment(CutUtf8Bytes(AsText(bytes), kMaxTagTextBytes));
         offset += 4 + std::int64_t(size);
         return true;
     };

@@ -1,5 +1,6 @@
 #include "core/DerivedValues.h"
 
+#include "core/FormatCodes.h"
 #include "core/Messages.h"
 #include "platform/DayNumber.h"
 #include "platform/LocaleInfo.h"
@@ -13,11 +14,6 @@
 namespace velmora {
 namespace {
 
-constexpr int kFormatUnknown = 0;
-constexpr int kFormatWav = 9;
-constexpr int kFormatTwinVq = 10;
-constexpr int kFormatOggVorbis = 20;
-constexpr int kFormatMonkey = 30;
 constexpr int kChannelStereo = 1;
 constexpr int kChannelMono = 4;
 
@@ -74,13 +70,13 @@ std::int64_t EstimateBitrate(std::int64_t sizeKiB, std::int64_t duration) {
 }
 
 std::int64_t SnapBitrate(std::int64_t estimate, int n3, int n4, int n5, int n6) {
-    if (n5 == kFormatUnknown || n5 == kFormatMonkey || n6 == 0) return estimate;
-    if (n5 == kFormatWav) {
+    if (n5 == format::kUnknown || n5 == format::kMonkey || n6 == 0) return estimate;
+    if (n5 == format::kWav) {
         std::int64_t rate = std::int64_t(n3) * 10;
         if (rate == 11020) rate = 11025;
         return RoundHalfEven(double(rate) * n6 / (n4 == kChannelStereo ? 500 : 1000));
     }
-    if (n5 == kFormatTwinVq) {
+    if (n5 == format::kTwinVq) {
         const std::int64_t perChannel = n4 == kChannelMono ? estimate : RoundHalfEven(double(estimate) / 2);
         const std::int64_t rate = NearestRate(kTwinVqChannelRates, perChannel);
         return n4 == kChannelMono ? rate : 2 * rate;
@@ -115,11 +111,16 @@ QString MpegVersionName(int n5) {
 QString FormatDescription(int n5, int n6) {
     static const std::array<QString, 5> kProfiles = {"Thumb", "Radio", "Standard", "Xtreme", "Insane"};
     switch (n5) {
-        case kFormatUnknown: return QStringLiteral("?");
-        case kFormatWav: return QStringLiteral("PCM (%1-bit)").arg(n6);
-        case kFormatTwinVq: return QStringLiteral("Twin VQ");
-        case kFormatOggVorbis: return QStringLiteral("Ogg Vorbis");
-        case kFormatMonkey: return QStringLiteral("MA (%1-bit)").arg(n6);
+        case format::kUnknown: return QStringLiteral("?");
+        case format::kWav: return QStringLiteral("PCM (%1-bit)").arg(n6);
+        case format::kTwinVq: return QStringLiteral("Twin VQ");
+        case format::kOggVorbis: return QStringLiteral("Ogg Vorbis");
+        case format::kMonkey: return QStringLiteral("MA (%1-bit)").arg(n6);
+        case format::kOpus: return QStringLiteral("Opus");
+        case format::kFlac: return QStringLiteral("FLAC (%1-bit)").arg(n6);
+        case format::kAac: return QStringLiteral("AAC");
+        case format::kAlac: return QStringLiteral("ALAC (%1-bit)").arg(n6);
+        case format::kWavPack: return QStringLiteral("WavPack (%1-bit)").arg(n6);
         default: break;
     }
     if (n5 > 3) {

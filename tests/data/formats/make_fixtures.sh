@@ -44,3 +44,41 @@ eyeD3 --quiet --to-v2.4 --encoding utf8 -t "日本語 ✓" -a "Ünïcode" -A "Al
 # Version 2.4, UTF-16 big-endian texts (encoding 2).
 cp "$work/audio.mp3" id3v24_utf16be.mp3
 eyeD3 --quiet --to-v2.4 --encoding utf16-be -t "Big End" -a "BE Artist" id3v24_utf16be.mp3 >/dev/null
+
+# Today's formats (flac 1.4.2, opus-tools 0.2, ffmpeg 5.1, wavpack 5.6, musepack-tools r495),
+# tagged with Cyrillic and Greek texts.
+sox -n -r 8000 -c 1 -b 16 "$work/mono8k.wav" synth 1.5 sine 440 vol 0.5
+sox -n -r 48000 -c 2 -b 24 "$work/stereo48k24.wav" synth 0.1 sine 440 sine 660 vol 0.5
+sox -n -r 44100 -c 2 -b 16 "$work/stereo44k.wav" synth 1 sine 440 sine 660 vol 0.5
+sox -n -r 22050 -c 1 -b 16 "$work/mono22k.wav" synth 2 sine 440 vol 0.5
+
+# FLAC with Vorbis comments behind an ID3v2.3 tag, and a 24-bit stereo one without tags.
+flac --silent -8 -T "TITLE=Песня" -T "ARTIST=Группа" -T "ALBUM=Альбом" -T "TRACKNUMBER=4/9" \
+  -T "DATE=2019" -T "COMMENT=flac comment" -o "$work/tagged.flac" "$work/mono8k.wav"
+cp "$work/tagged.flac" flac_mono8k_id3v2.flac
+id3v2 -2 -t "ID3 title" flac_mono8k_id3v2.flac
+flac --silent -o flac_stereo24_48k.flac "$work/stereo48k24.wav"
+# FLAC in Ogg, named .oga.
+flac --silent --ogg -T "TITLE=Ogg FLAC" -o oggflac_mono8k.oga "$work/mono8k.wav"
+
+# Opus: 48 kHz output whatever the input rate; the pre-skip is taken off the last granule.
+opusenc --quiet --bitrate 12 --title "Τραγούδι" --artist "Opus Band" --album "Opus Album" \
+  --comment "TRACKNUMBER=11" --date 2021 "$work/mono8k.wav" opus_mono8k.opus
+opusenc --quiet --bitrate 16 "$work/stereo44k.wav" "$work/stereo.opus"
+cp "$work/stereo.opus" opus_stereo_in_ogg.ogg
+
+# MP4: AAC with the moov atom at the end (ffmpeg's default) and at the front, and ALAC.
+ffmpeg -loglevel error -i "$work/mono22k.wav" -c:a aac -b:a 24k -metadata title="Мелодия" \
+  -metadata artist="M4A Band" -metadata album="M4A Album" -metadata track=5/10 -metadata date=2020 \
+  -metadata comment="aac comment" aac_mono22k_moov_end.m4a
+ffmpeg -loglevel error -i "$work/stereo44k.wav" -c:a aac -b:a 32k -movflags +faststart aac_stereo44k_faststart.m4a
+ffmpeg -loglevel error -i "$work/mono8k.wav" -c:a alac -metadata title="ALAC" alac_mono8k.m4a
+
+# WavPack with an APEv2 tag.
+wavpack -q -w "Title=Пісня" -w "Artist=WV Band" -w "Album=WV Album" -w "Track=2" -w "Year=2018" \
+  -w "Comment=wavpack comment" "$work/mono8k.wav" -o wavpack_mono8k.wv
+wavpack -q "$work/stereo48k24.wav" -o wavpack_stereo24_48k.wv
+
+# Musepack stream version 8 with an APEv2 tag.
+mpcenc --silent --overwrite --radio --tag "Title=Мюзпак" --tag "Artist=MPC Band" --tag "Track=6" --tag "Year=2017" \
+  "$work/stereo44k.wav" musepack_sv8_44k.mpc
