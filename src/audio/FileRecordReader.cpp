@@ -140,9 +140,14 @@ bool FileRecordReader::ReadTwinVQ(const NativePath& path, FileRecordFields& reco
     return true;
 }
 
-// An Ogg file holds Vorbis, Opus or FLAC; the first that accepts it gives the record.
+// An Ogg file holds Vorbis, Opus or FLAC; the first that accepts it gives the record, and one
+// that none accepts keeps what the Vorbis reader found.
 bool FileRecordReader::ReadOgg(const NativePath& path, FileRecordFields& record) {
-    return ReadOggVorbis(path, record) || ReadOpus(path, record) || ReadFlac(path, record);
+    if (ReadOggVorbis(path, record)) return true;
+    FileRecordFields other;
+    if (!ReadOpus(path, other) && !ReadFlac(path, other)) return false;
+    record = std::move(other);
+    return true;
 }
 
 bool FileRecordReader::ReadOggVorbis(const NativePath& path, FileRecordFields& record) {

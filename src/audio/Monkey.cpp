@@ -80,6 +80,10 @@ bool TMonkey::ReadCurrentLayout(AudioFile& file, const std::uint8_t* descriptor)
     return true;
 }
 
+bool TMonkey::IsCurrentLayout() const {
+    return std::memcmp(identifier_, "MAC ", 4) == 0 && version_ >= kFirstCurrentVersion;
+}
+
 bool TMonkey::IsValid() const {
     return std::memcmp(identifier_, "MAC ", 4) == 0 && sampleRate_ >= 1 && channels_ != 0;
 }

@@ -37,7 +37,7 @@ public:
     std::uint32_t SeekElements() const { return seekElements_; }
     std::uint32_t DataSize() const { return dataSize_; }
     std::uint32_t BlocksPerFrame() const { return blocksPerFrame_; }  // 3.98 and later only
-    bool IsCurrentLayout() const { return version_ >= kFirstCurrentVersion; }
+    bool IsCurrentLayout() const;
     const TagTexts& Tags() const { return tags_; }
 
     static constexpr int kFirstCurrentVersion = 3980;

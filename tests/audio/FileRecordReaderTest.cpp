@@ -69,6 +69,18 @@ TEST_F(FileRecordReaderTest, RealFilesOfEachFormat) {
         // ID3v2.4 only: the year from TDRC, the track as stored ("03").
         {"formats/id3v24_utf8.mp3", {{4, 1, 800, 4, 3, 3}, {"日本語 ✓", "Ünïcode", "Album 8", "03", "2004", "UTF-8 comment ✓"}}},
         {"formats/id3v23_latin1.mp3", {{2, 1, 800, 4, 3, 3}, {"Tïtle", "Artist", "Album", "7", "1999", "Comment à la ligne"}}},
+        // Today's formats: lossless ones keep a positive duration as Monkey's Audio does, lossy
+        // ones the mark of a variable rate.
+        {"formats/flac_mono8k_id3v2.flac", {{14, 2, 800, 4, 40, 16}, {"Песня", "Группа", "Альбом", "4", "2019", "flac comment"}}},
+        {"formats/flac_stereo24_48k.flac", {{18, 0, 4800, 1, 40, 24}}},
+        {"formats/oggflac_mono8k.oga", {{15, 2, 800, 4, 40, 16}, {"Ogg FLAC"}}},
+        {"formats/opus_mono8k.opus", {{3, -2, 4800, 4, 21, 21}, {"Τραγούδι", "Opus Band", "Opus Album", "11", "2021", ""}}},
+        {"formats/opus_stereo_in_ogg.ogg", {{3, -1, 4800, 1, 21, 21}}},
+        {"formats/aac_mono22k_moov_end.m4a",
+         {{7, -2, 2205, 4, 50, 50}, {"Мелодия", "M4A Band", "M4A Album", "5", "2020", "aac comment"}}},
+        {"formats/alac_mono8k.m4a", {{12, 2, 800, 4, 51, 16}, {"ALAC"}}},
+        {"formats/wavpack_mono8k.wv", {{11, 2, 800, 4, 60, 16}, {"Пісня", "WV Band", "WV Album", "2", "2018", "wavpack comment"}}},
+        {"formats/musepack_sv8_44k.mpc", {{10, -1, 4410, 2, 8, 2}, {"Мюзпак", "MPC Band", "", "6", "2017", ""}}},
     };
     FileRecordReader reader;
     for (const auto& c : cases) {
@@ -83,6 +95,16 @@ TEST_F(FileRecordReaderTest, CraftedFilesOfTheOtherFormats) {
     Check(Read("x.mpc", test::MpegPlusVersion7(39, 16000)), {{15, -1, 4410, 2, 7, 3}});
     Check(Read("x.vqf", vqf), {{int(vqf.size() / 1024), 10, 4410, 1, 10, 10}, {"Twin", "Author", "", "", "", "Note 1"}});
     Check(Read("x.ape", test::MacFile({})), {{0, 10, 4410, 1, 30, 16}});
+    Check(Read("x.ape", test::MacCurrentFile({}) + test::ApeTag({{"Artist", "APE"}})), {{0, 9, 4410, 1, 30, 16}, {"", "APE"}});
+}
+
+TEST_F(FileRecordReaderTest, Mp3WithOnlyAnApeTag) {
+    const std::string mp3 = DataFile("mpeg/vbr_mpeg1_joint.mp3") + test::ApeTag({{"Title", "Только APE"}, {"Track", "40"}});
+    Check(Read("ape.mp3", mp3), {{int(mp3.size() / 1024), -3, 3200, 2, 1, 3}, {"Только APE", "", "", "40"}});
+    // A tag of any other kind comes first.
+    const std::string both = DataFile("mpeg/cbr64_joint_id3v1.mp3");
+    const std::string tagged = both.substr(0, both.size() - 128) + test::ApeTag({{"Title", "APE"}}) + both.substr(both.size() - 128);
+    EXPECT_EQ(Read("both.mp3", tagged)->texts[0], "Sine Song");
 }
 
 TEST_F(FileRecordReaderTest, ExtensionChoosesTheAnalyserWithoutRegardToCase) {
@@ -114,20 +136,27 @@ TEST_F(FileRecordReaderTest, ValidFilesOnlySkipsWhatNoAnalyserAccepts) {
         {"noise.mpc", std::string(3000, 'x'), 0},
         {"noise.vqf", std::string(3000, 'x'), 0},
         {"noise.ape", std::string(3000, 'x'), 2},
+        {"noise.flac", std::string(3000, 'x'), 2},
+        {"noise.opus", std::string(3000, 'x'), 2},
+        {"noise.oga", std::string(3000, 'x'), 0},
+        {"noise.m4a", std::string(3000, 'x'), 2},
+        {"noise.wv", std::string(3000, 'x'), 2},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Check(Read(c.name, c.bytes), {{c.sizeKib, 0, 0, 0, 0, 0}});
         EXPECT_FALSE(Read(c.name, c.bytes, {.validFilesOnly = true}).has_value()) << c.name;
     }
 }
 
 TEST_F(FileRecordReaderTest, TinyFilesFifosAndFoldersOfEveryFormat) {
-    const char* extensions[] = {"mp3", "mp2", "mpc", "mp+", "vqf", "ogg", "wav", "ape", "mac"};
+    const char* extensions[] = {"mp3", "mp2", "mpc", "mp+", "vqf", "ogg", "wav", "ape", "mac",
+                                "flac", "oga", "opus", "m4a", "m4b", "mp4", "wv"};
     for (const char* extension : extensions) {
         for (const std::size_t size : {0, 3, 10, 127, 128}) {
             const QString name = QString("tiny%1.%2").arg(size).arg(extension);
             // Bytes that begin like each format's header.
-            std::string bytes = std::string("ID3\x03\0\0\0\0\0\x7fRIFFOggSMP+\x07TWINMAC ", 29);
+            std::string bytes = std::string("ID3\x03\0\0\0\0\0\x7fRIFFOggSMP+\x07TWINMAC fLaC\0\0\0\x10ftypwvpk", 45);
             bytes.resize(size, '\xff');
             const auto record = Read(name, bytes);
             ASSERT_TRUE(record.has_value()) << name.toStdString();

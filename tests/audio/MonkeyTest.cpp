@@ -11,6 +11,7 @@ namespace velmora {
 namespace {
 
 using test::MacFile;
+using test::MacCurrentFile;
 using test::MacLayout;
 
 class MonkeyTest : public testing::Test {
@@ -90,6 +91,46 @@ TEST_F(MonkeyTest, ReadFailuresResetEverything) {
     }
     TMonkey mac;
     EXPECT_FALSE(mac.ReadFromFile(dir_.Path("missing.ape")));
+}
+
+TEST_F(MonkeyTest, CurrentLayoutTakesTheHeaderTheDescriptorNames) {
+    using test::MacCurrentLayout;
+    const struct {
+        MacCurrentLayout layout;
+        bool valid;
+        int bits;
+        double duration;
+    } cases[] = {
+        {{}, true, 16, 382752.0 / 44100},
+        {{.version = 3980, .bits = 24, .channels = 1, .rate = 96000}, true, 24, 382752.0 / 96000},
+        {{.descriptorBytes = 60}, true, 16, 382752.0 / 44100},  // a longer descriptor of a later version
+        {{.totalFrames = 0}, true, 16, 0},
+        {{.channels = 0}, false, 0, 0},
+        {{.rate = 0}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TMonkey mac;
+        ASSERT_TRUE(mac.ReadFromFile(Write(MacCurrentFile(c.layout))));
+        EXPECT_TRUE(mac.IsCurrentLayout());
+        EXPECT_EQ(mac.IsValid(), c.valid) << c.layout.version;
+        EXPECT_EQ(mac.BitsPerSample(), c.bits);
+        EXPECT_DOUBLE_EQ(mac.Duration(), c.duration);
+    }
+    // The descriptor names a header past the end of the file.
+    std::string pastTheEnd = MacCurrentFile({});
+    pastTheEnd[10] = '\x01';
+    TMonkey mac;
+    EXPECT_FALSE(mac.ReadFromFile(Write(pastTheEnd)));
+    EXPECT_EQ(mac.FileSize(), 0);
+}
+
+TEST_F(MonkeyTest, ApeTagTextsWithEitherLayout) {
+    for (const std::string& audio : {MacFile({}), MacCurrentFile({})}) {
+        TMonkey mac;
+        ASSERT_TRUE(mac.ReadFromFile(Write(audio + test::ApeTag({{"Title", "Назва"}, {"Track", "3"}}))));
+        EXPECT_EQ(mac.Tags().title, "Назва");
+        EXPECT_EQ(mac.Tags().track, 3);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/AudioFormatFiles.h"
 #include "support/MpegStream.h"
 #include "support/ScratchDir.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,34 @@ TEST_F(MpegPlusTest, Id3v1TagTextsAreTrimmedAndConverted) {
     EXPECT_EQ(mpc.Comment(), "Note");
     EXPECT_EQ(mpc.Track(), 9);
     EXPECT_EQ(mpc.BitRate(), 128);  // over the whole file, tag included
+}
+
+TEST_F(MpegPlusTest, Version8PacketStreamWithApeTag) {
+    TMPEGplus mpc;
+    ASSERT_EQ(mpc.ReadFromFile(test::TestDataPath("formats/musepack_sv8_44k.mpc")), 0);
+    EXPECT_TRUE(mpc.IsValid());
+    EXPECT_TRUE(mpc.IsVbr());
+    EXPECT_EQ(mpc.StreamVersion(), 8);
+    EXPECT_EQ(mpc.SampleRate(), 44100);
+    EXPECT_EQ(mpc.Duration(), 1);
+    EXPECT_EQ(mpc.StereoMode(), 2);
+    EXPECT_EQ(mpc.Profile(), 2);  // encoded with the radio preset
+    EXPECT_TRUE(mpc.HasTag());
+    EXPECT_EQ(mpc.Title(), "Мюзпак");
+    EXPECT_EQ(mpc.Track(), 6);
+    EXPECT_EQ(mpc.Year(), "2017");
+}
+
+TEST_F(MpegPlusTest, Version8WithoutStreamHeaderOrWithLyingPacketSizes) {
+    // "MPCK", then packets of a key and a size that counts the key and itself.
+    const std::string noHeader = "MPCK" "RG\x0C" + std::string(9, '\0') + "AP\x10" + std::string(300, '\x55');
+    const std::string pastTheEnd = "MPCK" "SH\xFF\xFF\x7F" + std::string(300, '\0');
+    const std::string endless = "MPCK" "XX\x80\x80\x80\x80\x80\x80\x80\x80\x80" + std::string(300, '\0');
+    for (const std::string& bytes : {noHeader, pastTheEnd, endless}) {
+        TMPEGplus mpc = Read(bytes, -1);
+        EXPECT_FALSE(mpc.IsValid());
+        EXPECT_EQ(mpc.FileLength(), 0);
+    }
 }
 
 }  // namespace

@@ -131,6 +131,39 @@ TEST_F(ScanVerbsTest, CataloguesRealFilesAndUpdatesTheVolumeInPlace) {
     EXPECT_TRUE(stats.out.contains("Average bit rate  59 Kbps\n"));  // 158 * 8 * 1.024 / 22
 }
 
+TEST_F(ScanVerbsTest, TodaysFormatsAreCataloguedAndTheirCollectionSavesByteForByte) {
+    QTemporaryDir today;
+    const char* fixtures[] = {"flac_mono8k_id3v2.flac", "oggflac_mono8k.oga", "opus_mono8k.opus",
+                              "aac_mono22k_moov_end.m4a", "alac_mono8k.m4a", "wavpack_mono8k.wv",
+                              "musepack_sv8_44k.mpc"};
+    for (const char* fixture : fixtures) {
+        ASSERT_TRUE(QFile::copy(test::TestDataPath(QStringLiteral("formats/") + fixture), today.filePath(fixture)));
+    }
+    const QString collection = Path("today.col");
+    const CliRun scan = Cli({"scan", collection, today.path()});
+    ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
+    const QList<QByteArray> nodes = Nodes(collection);
+    ASSERT_EQ(nodes.size(), 9);
+    QList<QByteArray> formats;
+    for (const QByteArray& node : nodes.mid(2)) formats.append(Columns(node).mid(1, 7).join(' '));
+    EXPECT_EQ(formats, QList<QByteArray>({
+                           "aac_mono22k_moov_end.m4a 7 -2 2205 4 50 50",
+                           "alac_mono8k.m4a 12 2 800 4 51 16",
+                           "flac_mono8k_id3v2.flac 14 2 800 4 40 16",
+                           "musepack_sv8_44k.mpc 10 -1 4410 2 8 2",
+                           "oggflac_mono8k.oga 15 2 800 4 40 16",
+                           "opus_mono8k.opus 3 -2 4800 4 21 21",
+                           "wavpack_mono8k.wv 11 2 800 4 60 16",
+                       }));
+    EXPECT_EQ(FormatDescription(40, 16), "FLAC (16-bit)");
+
+    // Opened and saved again the same day: the same bytes.
+    Collection opened;
+    ASSERT_TRUE(opened.Open(collection).ok);
+    ASSERT_TRUE(opened.Save(Path("again.col"), false).ok);
+    EXPECT_EQ(Read("again.col"), Read("today.col"));
+}
+
 TEST_F(ScanVerbsTest, TheUsersSettingsApplyAndTheFlagsOverrideThem) {
     QTemporaryDir config;
     Settings settings;

@@ -63,6 +63,9 @@ TEST(DerivedValuesTest, SnappedBitrates) {
         {"Monkey's Audio", 700, 4410, 1, 30, 16, 700},
         {"unknown format", 99, 0, 0, 0, 0, 99},
         {"MPEGplus", 180, 4410, 2, 7, 3, 180},
+        {"FLAC", 700, 4410, 1, 40, 16, 700},
+        {"ALAC", 600, 4410, 1, 51, 16, 600},
+        {"WavPack", 500, 4410, 1, 60, 16, 500},
     };
     for (const Case& c : cases) EXPECT_EQ(SnapBitrate(c.estimate, c.n3, c.n4, c.n5, c.n6), c.expected) << c.what;
 }
@@ -84,6 +87,8 @@ TEST(DerivedValuesTest, Names) {
         {0, 3, "?"},           {9, 16, "PCM (16-bit)"}, {10, 10, "Twin VQ"},         {20, 20, "Ogg Vorbis"},
         {30, 24, "MA (24-bit)"}, {4, 0, "MPP 4"},        {7, 3, "MPP 7 Standard"},   {7, 6, "MPP 7"},
         {1, 3, "MPEG 1 Layer 3"}, {3, 2, "MPEG 2.5 Layer 2"}, {1, 0, "?"},           {-1, 1, "?"},
+        {8, 2, "MPP 8 Radio"},   {21, 21, "Opus"},        {40, 24, "FLAC (24-bit)"},  {50, 50, "AAC"},
+        {51, 16, "ALAC (16-bit)"}, {60, 32, "WavPack (32-bit)"}, {99, 0, "MPP 99"},
     };
     for (const Case& c : formats) EXPECT_EQ(FormatDescription(c.n5, c.n6), c.expected) << c.n5 << "/" << c.n6;
 }

@@ -2,6 +2,8 @@
 
 #include "support/Id3v2Tags.h"
 
+#include <algorithm>
+
 namespace velmora::test {
 
 namespace {
@@ -83,6 +85,29 @@ std::string MacFile(const MacLayout& layout) {
     file += LittleEndian(layout.dataSize);
     file.append(layout.tail, '\x33');
     return file;
+}
+
+std::string MacCurrentFile(const MacCurrentLayout& layout) {
+    std::string file = "MAC " + LittleEndian(std::uint32_t(layout.version), 2) + LittleEndian(0, 2) +
+                       LittleEndian(layout.descriptorBytes) + LittleEndian(24) + LittleEndian(0) + LittleEndian(44) +
+                       LittleEndian(1000) + LittleEndian(0) + LittleEndian(0) + std::string(16, '\x5A');
+    file.resize(std::max<std::size_t>(file.size(), layout.descriptorBytes), '\0');
+    file += LittleEndian(2000, 2) + LittleEndian(0, 2) + LittleEndian(layout.blocksPerFrame) +
+            LittleEndian(layout.finalFrameBlocks) + LittleEndian(layout.totalFrames) +
+            LittleEndian(std::uint32_t(layout.bits), 2) + LittleEndian(std::uint32_t(layout.channels), 2) +
+            LittleEndian(layout.rate);
+    file.append(layout.tail, '\x33');
+    return file;
+}
+
+std::string ApeTag(const std::vector<ApeItem>& items, std::uint32_t count) {
+    std::string body;
+    for (const ApeItem& item : items) {
+        body += LittleEndian(std::uint32_t(item.value.size())) + LittleEndian(item.flags) + item.key + '\0' + item.value;
+    }
+    const std::uint32_t itemCount = count == 0xFFFFFFFF ? std::uint32_t(items.size()) : count;
+    return body + "APETAGEX" + LittleEndian(2000) + LittleEndian(std::uint32_t(body.size() + 32)) +
+           LittleEndian(itemCount) + LittleEndian(0) + std::string(8, '\0');
 }
 
 }  // namespace velmora::test

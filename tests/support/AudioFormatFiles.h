@@ -64,4 +64,26 @@ struct MacLayout {
 // 44-byte WAV header whose data size the reader takes.
 std::string MacFile(const MacLayout& layout);
 
+// The layout of version 3.98 and later: a 52-byte descriptor, then the 24-byte header at the
+// offset the descriptor names.
+struct MacCurrentLayout {
+    int version = 3990;
+    std::uint32_t descriptorBytes = 52;
+    int bits = 16;
+    int channels = 2;
+    std::uint32_t rate = 44100;
+    std::uint32_t blocksPerFrame = 73728;
+    std::uint32_t finalFrameBlocks = 14112;
+    std::uint32_t totalFrames = 6;  // 5 × 73728 + 14112 = 382752 blocks: 8.679 s at 44100 Hz
+    std::size_t tail = 200;
+};
+std::string MacCurrentFile(const MacCurrentLayout& layout);
+
+// An APEv2 tag: the items (text items unless flags say otherwise), then the footer.
+struct ApeItem {
+    std::string key, value;
+    std::uint32_t flags = 0;
+};
+std::string ApeTag(const std::vector<ApeItem>& items, std::uint32_t count = 0xFFFFFFFF);
+
 }  // namespace velmora::test
