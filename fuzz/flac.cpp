@@ -1,0 +1,11 @@
+// TFlac: any bytes read; see StreamInfoCheck.h for what must hold.
+#include "ScratchFile.h"
+#include "StreamInfoCheck.h"
+#include "audio/Flac.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    velmora::TFlac reader;
+    reader.ReadFromFile(velmora::fuzz::WriteScratchFile(data, size, ".flac"));
+    velmora::fuzz::CheckStreamInfo(reader.Info(), size);
+    return 0;
+}
