@@ -1,5 +1,5 @@
 // MPEGplus headers: any bytes read to a result; a valid stream has a duration and a bit rate
-// within the limits of its version.
+// within the limits of its version; tag texts are UTF-8.
 #include "ScratchFile.h"
 #include "audio/MpegPlus.h"
 #include "platform/Text.h"
@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (const std::string* text : {&mpc.Title(), &mpc.Artist(), &mpc.Album(), &mpc.Comment(), &mpc.Year()}) {
-        if (!velmora::IsValidUtf8(*text) || velmora::Utf8Length(*text) > 30) std::abort();
+        // ID3v1 fields hold at most 30 characters, APEv2 items at most 250 bytes.
+        if (!velmora::IsValidUtf8(*text) || text->size() > 250) std::abort();
     }
     return 0;
 }

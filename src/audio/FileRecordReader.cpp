@@ -39,14 +39,15 @@ std::string CleanBytes(const std::string& bytes) { return Clean(Decode8BitText(b
 
 std::string TrackText(int track, int highest) { return track >= 1 && track <= highest ? std::to_string(track) : ""; }
 
-// The texts of a tag with named fields (UTF-8 by definition), tracks up to 99 as for Ogg Vorbis.
+// The texts of a tag with named fields (UTF-8 by definition, Windows-1252 where a writer broke
+// it), tracks up to 99 as for Ogg Vorbis.
 void TakeTagTexts(const TagTexts& tags, RecordTextFields& t) {
-    t[kTitle] = Clean(tags.title);
-    t[kArtist] = Clean(tags.artist);
-    t[kAlbum] = Clean(tags.album);
+    t[kTitle] = CleanBytes(tags.title);
+    t[kArtist] = CleanBytes(tags.artist);
+    t[kAlbum] = CleanBytes(tags.album);
     t[kTrack] = TrackText(tags.track, kMaxOggTrack);
-    t[kYear] = Clean(tags.year);
-    t[kComment] = Clean(tags.comment);
+    t[kYear] = CleanBytes(tags.year);
+    t[kComment] = CleanBytes(tags.comment);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

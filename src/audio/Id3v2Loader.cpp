@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace velmora {
 
@@ -18,9 +21,10 @@ constexpr std::uint32_t kLargestCopiedFrame = 64 * 1024;
 // Every frame ends within this distance of the tag's start.
 constexpr std::uint64_t kFrameReach = 0x10000000;
 
-// Header flags.
+// Header flags. In version 2.2, 0x40 marks compression, for which no scheme was ever defined.
 constexpr std::uint8_t kFlagUnsynchronisation = 0x80;
 constexpr std::uint8_t kFlagExtendedHeader = 0x40;
+constexpr std::uint8_t kFlagCompressionV2 = 0x40;
 constexpr std::uint8_t kFlagExperimental = 0x20;
 constexpr std::uint8_t kFlagFooter = 0x10;
 
@@ -31,6 +35,21 @@ constexpr std::uint8_t kExtendedCrc = 0x20;
 constexpr std::uint8_t kExtendedRestrictions = 0x10;
 constexpr std::uint8_t kExtendedUnknown = 0x8F;
 constexpr std::uint8_t kExtendedCrcV3 = 0x80;
+
+// Version 2.2 frames: a three-letter id and a 24-bit size, no flags.
+constexpr std::size_t kFrameHeaderSizeV2 = 6;
+
+// The frame id of version 2.3 for the version 2.2 frames the catalogue reads; empty for others,
+// which are passed over.
+std::string_view FrameIdOfVersion2(std::string_view id) {
+    constexpr std::pair<std::string_view, std::string_view> kIds[] = {
+        {"TT2", "TIT2"}, {"TP1", "TPE1"}, {"TAL", "TALB"}, {"TRK", "TRCK"}, {"TYE", "TYER"}, {"COM", "COMM"},
+    };
+    for (const auto& [old, current] : kIds) {
+        if (id == old) return current;
+    }
+    return {};
+}
 
 bool IsAllZero(std::span<const std::uint8_t> bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
@@ -78,24 +97,26 @@ std::uint16_t Id3v2Loader::Load() {
     tag_.version_ = header[3];
     tag_.revision_ = header[4];
     tag_.tagSize_ = LoadSyncsafe32(header.data() + 6);
-    if ((tag_.version_ != 3 && tag_.version_ != 4) || (tag_.revision_ != 0 && !tag_.acceptRevisions_)) {
+    if (tag_.version_ < 2 || tag_.version_ > 4 || (tag_.revision_ != 0 && !tag_.acceptRevisions_)) {
         return kUnsupportedVersion;
     }
     if (tag_.revision_ != 0) warnings_ |= kWarnRevision;
 
     const std::uint8_t flags = header[5];
+    const bool version2 = tag_.version_ == 2;
+    if (version2 && (flags & kFlagCompressionV2)) return kUnsupportedVersion;
     tag_.unsynchronised_ = flags & kFlagUnsynchronisation;
-    tag_.extendedHeader_ = flags & kFlagExtendedHeader;
-    tag_.experimental_ = flags & kFlagExperimental;
+    tag_.extendedHeader_ = !version2 && (flags & kFlagExtendedHeader);
+    tag_.experimental_ = !version2 && (flags & kFlagExperimental);
     if (tag_.version_ == 4) tag_.footerPresent_ = flags & kFlagFooter;
-    if (flags & (tag_.version_ == 3 ? 0x1F : 0x0F)) warnings_ |= kWarnHeaderFlags;
+    if (flags & (version2 ? 0x3F : tag_.version_ == 3 ? 0x1F : 0x0F)) warnings_ |= kWarnHeaderFlags;
     bodyStart_ = start + std::int64_t(kId3v2HeaderSize);
     bodySize_ = tag_.tagSize_;
     if (bodyStart_ + std::int64_t(bodySize_) > file_.Size()) return warnings_ | kTagLargerThanFile;
 
-    // In version 2.3 frame sizes count the decoded bytes, so the body is decoded as a whole; a
-    // version 2.4 tag unsynchronises each frame's data on its own (its frames carry the flag).
-    if (tag_.unsynchronised_ && tag_.version_ == 3) {
+    // In versions 2.2 and 2.3 frame sizes count the decoded bytes, so the body is decoded as a
+    // whole; a version 2.4 tag unsynchronises each frame's data on its own (its frames carry the flag).
+    if (tag_.unsynchronised_ && tag_.version_ != 4) {
         const auto raw = file_.Read(bodyStart_, std::size_t(bodySize_));
         if (raw.size() != bodySize_) return warnings_ | kReadError;
         decodedBody_ = RemoveUnsynchronisation(raw);
@@ -190,8 +211,9 @@ std::uint16_t Id3v2Loader::ReadFrames() {
             }
             return 0;
         }
-        if (taken.size() < header.size()) return paddingDeclared_ ? 0 : kInconsistent;
-        if (const std::uint16_t error = ReadFrame(header)) return error;
+        const std::size_t headerSize = tag_.version_ == 2 ? kFrameHeaderSizeV2 : header.size();
+        if (taken.size() < headerSize) return paddingDeclared_ ? 0 : kInconsistent;
+        if (const std::uint16_t error = tag_.version_ == 2 ? ReadFrameVersion2(header) : ReadFrame(header)) return error;
         ReportProgress();
     }
     return 0;
@@ -246,6 +268,25 @@ std::uint16_t Id3v2Loader::ReadFrame(std::span<const std::uint8_t, kId3v2HeaderS
     } else {
         const auto data = Body(at, dataSize);
         if (!data) return kReadError;
+        frame.data.assign(data->begin(), data->end());
+    }
+    position_ = frameEnd;
+    return 0;
+}
+
+std::uint16_t Id3v2Loader::ReadFrameVersion2(std::span<const std::uint8_t, kId3v2HeaderSize> header) {
+    const std::string_view oldId(reinterpret_cast<const char*>(header.data()), 3);
+    if (!TFrameIndex::IsFrameId(std::string(oldId) + "0")) return kInvalidFrameId;
+    const std::uint64_t frameSize = std::uint64_t(header[3]) << 16 | std::uint64_t(header[4]) << 8 | header[5];
+    const std::uint64_t frameEnd = position_ + kFrameHeaderSizeV2 + frameSize;
+    if (frameEnd > bodySize_) return kInconsistent;
+    const std::string_view id = FrameIdOfVersion2(oldId);
+    if (!id.empty()) {
+        const auto data = Body(position_ + kFrameHeaderSizeV2, std::size_t(frameSize));
+        if (!data) return kReadError;
+        Id3v2Frame& frame = tag_.frames_.Frame(tag_.frames_.AddFrame(id));
+        frame.headerOffset = std::uint32_t(kId3v2HeaderSize + position_);
+        frame.dataLength = std::uint32_t(frameSize);
         frame.data.assign(data->begin(), data->end());
     }
     position_ = frameEnd;

@@ -37,6 +37,8 @@ private:
     std::uint16_t ReadFrames();
     // One frame at position_; 0 and position_ moved behind it, or an error.
     std::uint16_t ReadFrame(std::span<const std::uint8_t, kId3v2HeaderSize> header);
+    // A version 2.2 frame: its text and comment frames are kept under their later ids.
+    std::uint16_t ReadFrameVersion2(std::span<const std::uint8_t, kId3v2HeaderSize> header);
     void ReportProgress();
 
     Tid3v2tag& tag_;

@@ -35,6 +35,9 @@ std::string TagText(std::string_view text, std::size_t maxCharacters) {
     return std::string(Utf8Left(TrimBlanksAndControls(text), maxCharacters));
 }
 
+// An APEv2 text, UTF-8 by definition; bytes that are not are read as Windows-1252.
+std::string ApeText(const std::string& text) { return std::string(TrimBlanksAndControls(Decode8BitText(text))); }
+
 // Whole seconds of a frame count, truncated.
 std::int64_t FramesToSeconds(std::uint64_t frames) {
     return std::int64_t(frames * kSamplesPerFrame / kSampleRate);
@@ -123,9 +126,7 @@ bool TMPEGplus::ReadVersion8(AudioFile& file) {
         else if (std::memcmp(head.data(), "AP", 2) == 0 || std::memcmp(head.data(), "SE", 2) == 0) break;
         offset += std::int64_t(size);
     }
-    if (duration_ == 0) return false;
-    bitRate_ = int(RoundHalfEven(double(fileLength_) / (double(duration_) * 125)));
-    return true;
+    return duration_ != 0 && TakeBitRate(10, 500);
 }
 
 // CRC, version, sample count, leading silence, then the rate index over the band count and the
@@ -178,11 +179,11 @@ void TMPEGplus::ReadTag(AudioFile& file) {
         TagTexts texts;
         if (!ReadApeTag(file, texts)) return;
         hasTag_ = true;
-        title_ = texts.title;
-        artist_ = texts.artist;
-        album_ = texts.album;
-        year_ = texts.year;
-        comment_ = texts.comment;
+        title_ = ApeText(texts.title);
+        artist_ = ApeText(texts.artist);
+        album_ = ApeText(texts.album);
+        year_ = ApeText(texts.year);
+        comment_ = ApeText(texts.comment);
         track_ = texts.track;
         return;
     }

@@ -32,7 +32,7 @@ public:
     const std::string& FormatName() const { return formatName_; }
 
     // From the file's ID3v1 tag, in UTF-8, trimmed and cut to the tag's field widths; else from
-    // its APEv2 tag.
+    // its APEv2 tag, trimmed, each at most 250 bytes.
     bool HasTag() const { return hasTag_; }
     const std::string& Title() const { return title_; }
     const std::string& Artist() const { return artist_; }

@@ -98,9 +98,31 @@ TEST_F(FileRecordReaderTest, CraftedFilesOfTheOtherFormats) {
     Check(Read("x.ape", test::MacCurrentFile({}) + test::ApeTag({{"Artist", "APE"}})), {{0, 9, 4410, 1, 30, 16}, {"", "APE"}});
 }
 
+TEST_F(FileRecordReaderTest, Id3v22ThreeLetterFrames) {
+    // Three-letter ids and 24-bit sizes, no flags.
+    const auto frame = [](const std::string& id, const std::string& data) {
+        const auto size = std::uint32_t(data.size());
+        return id + char(size >> 16) + char(size >> 8) + char(size) + data;
+    };
+    const std::string frames = frame("TT2", TextData(0, "Old \xE9")) + frame("TP1", TextData(1, "\xFF\xFE" "A\0r\0"s)) +
+                               frame("PIC", std::string(300, 'p')) + frame("TAL", TextData(0, "Alb")) +
+                               frame("TRK", TextData(0, "5/9")) + frame("TYE", TextData(0, "1998")) +
+                               frame("COM", "\0eng\0Old comment"s);
+    const std::string tag = test::Id3v2Header(2, 0, std::uint32_t(frames.size() + 20)) + frames + std::string(20, '\0');
+    const auto record = Read("old.mp3", TaggedMp3(tag), {.preferTag = 2});
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->texts, (RecordTextFields{"Old é", "Ar", "Alb", "5", "1998", "Old comment"}));
+    // A frame that runs past the tag leaves the ID3v1 texts alone.
+    const std::string broken = test::Id3v2Header(2, 0, 12) + frame("TT2", std::string(40, 'x')).substr(0, 12);
+    EXPECT_EQ(Read("broken.mp3", TaggedMp3(broken), {.preferTag = 2})->texts[0], "Sine Song");
+}
+
 TEST_F(FileRecordReaderTest, Mp3WithOnlyAnApeTag) {
     const std::string mp3 = DataFile("mpeg/vbr_mpeg1_joint.mp3") + test::ApeTag({{"Title", "Только APE"}, {"Track", "40"}});
     Check(Read("ape.mp3", mp3), {{int(mp3.size() / 1024), -3, 3200, 2, 1, 3}, {"Только APE", "", "", "40"}});
+    // Bytes that are not UTF-8 read as Windows-1252.
+    const std::string latin = DataFile("mpeg/vbr_mpeg1_joint.mp3") + test::ApeTag({{"Title", "\xE9t\xE9"}});
+    EXPECT_EQ(Read("latin.mp3", latin)->texts[0], "été");
     // A tag of any other kind comes first.
     const std::string both = DataFile("mpeg/cbr64_joint_id3v1.mp3");
     const std::string tagged = both.substr(0, both.size() - 128) + test::ApeTag({{"Title", "APE"}}) + both.substr(both.size() - 128);
@@ -156,7 +178,7 @@ TEST_F(FileRecordReaderTest, TinyFilesFifosAndFoldersOfEveryFormat) {
         for (const std::size_t size : {0, 3, 10, 127, 128}) {
             const QString name = QString("tiny%1.%2").arg(size).arg(extension);
             // Bytes that begin like each format's header.
-            std::string bytes = std::string("ID3\x03\0\0\0\0\0\x7fRIFFOggSMP+\x07TWINMAC fLaC\0\0\0\x10ftypwvpk", 45);
+            std::string bytes = std::string("ID3\x03\0\0\0\0\0\x7fRIFFOggSMP+\x07TWINMAC fLaC\0\0\0\x10" "ftypwvpk", 45);
             bytes.resize(size, '\xff');
             const auto record = Read(name, bytes);
             ASSERT_TRUE(record.has_value()) << name.toStdString();

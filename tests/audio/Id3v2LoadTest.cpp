@@ -87,7 +87,8 @@ TEST_F(Id3v2LoadTest, ResultCodes) {
         {"version byte 0xFF", WithAudio(Id3v2Header(0xFF, 0, 20)), kNoTag, 0},
         {"revision byte 0xFF", WithAudio(Id3v2Header(3, 0, 20, 0xFF)), kNoTag, 0},
         {"size byte with bit 7", WithAudio(Id3v2Header(3, 0, 0) .replace(9, 1, "\x80")), kNoTag, 0},
-        {"version 2.2", WithAudio(Id3v2Header(2, 0, 20) + "TT2\0\0\x02\0T"s), kUnsupportedVersion, 0},
+        // Version 2.2 with its compression flag: no compression scheme was ever defined for it.
+        {"version 2.2 compressed", WithAudio(Id3v2Header(2, 0x40, 20) + "TT2\0\0\x02\0T"s), kUnsupportedVersion, 0},
         {"version 2.5", WithAudio(Id3v2Header(5, 0, 20)), kUnsupportedVersion, 0},
         {"revision", WithAudio(Id3v2Header(3, 0, std::uint32_t(title.size()), 1) + title), kWarnRevision, 1},
         {"version 2.3 flags 0x1F", WithAudio(Id3v2Tag(3, title, 0, 0x01)), kWarnHeaderFlags, 1},

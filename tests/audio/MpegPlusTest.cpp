@@ -158,7 +158,10 @@ TEST_F(MpegPlusTest, Version8WithoutStreamHeaderOrWithLyingPacketSizes) {
     const std::string noHeader = "MPCK" "RG\x0C" + std::string(9, '\0') + "AP\x10" + std::string(300, '\x55');
     const std::string pastTheEnd = "MPCK" "SH\xFF\xFF\x7F" + std::string(300, '\0');
     const std::string endless = "MPCK" "XX\x80\x80\x80\x80\x80\x80\x80\x80\x80" + std::string(300, '\0');
-    for (const std::string& bytes : {noHeader, pastTheEnd, endless}) {
+    // A real stream cut after its first audio packet: 1 s in 600 bytes is below any bit rate.
+    const test::Bytes real = test::ReadBytes(test::TestDataPath("formats/musepack_sv8_44k.mpc"));
+    const std::string cut(real.begin(), real.begin() + 600);
+    for (const std::string& bytes : {noHeader, pastTheEnd, endless, cut}) {
         TMPEGplus mpc = Read(bytes, -1);
         EXPECT_FALSE(mpc.IsValid());
         EXPECT_EQ(mpc.FileLength(), 0);
