@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "widgets/OkCancelButtons.h"
+#include "widgets/OrderedCheckList.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -22,14 +23,9 @@ ColumnsDialog::ColumnsDialog(const ColumnSlotValues& slotValues, bool autoSize, 
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     autoSize_->setChecked(autoSize);
 
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setDragDropMode(QAbstractItemView::InternalMove);
-    list_->setDefaultDropAction(Qt::MoveAction);
+    MakeOrderedCheckList(*list_);
     for (const ColumnChoice& choice : ColumnChoices(slotValues)) {
-        auto* item = new QListWidgetItem(ColumnChoiceLabel(choice.value), list_);
-        item->setData(Qt::UserRole, choice.value);
-        item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsDropEnabled);
-        item->setCheckState(choice.shown ? Qt::Checked : Qt::Unchecked);
+        AddCheckEntry(*list_, ColumnChoiceLabel(choice.value), choice.value, choice.shown);
     }
     list_->setCurrentRow(0);
 
@@ -75,14 +71,7 @@ bool ColumnsDialog::AutoSize() const { return autoSize_->isChecked(); }
 void ColumnsDialog::MoveSelectedUp() { MoveSelected(-1); }
 void ColumnsDialog::MoveSelectedDown() { MoveSelected(+1); }
 
-void ColumnsDialog::MoveSelected(int step) {
-    const int row = list_->currentRow();
-    const int target = row + step;
-    if (row < 0 || target < 0 || target >= list_->count()) return;
-    QListWidgetItem* item = list_->takeItem(row);
-    list_->insertItem(target, item);
-    list_->setCurrentRow(target);
-}
+void ColumnsDialog::MoveSelected(int step) { MoveCurrentEntry(*list_, step); }
 
 bool ShowColumnsDialog(ColumnSlotValues& slotValues, bool& autoSize, QWidget* parent) {
     ColumnsDialog dialog(slotValues, autoSize, parent);

@@ -7,6 +7,7 @@
 #include "app/Documentation.h"
 #include "app/MainActions.h"
 #include "app/OptionsDialog.h"
+#include "app/ReportCommands.h"
 #include "app/VolumeCommands.h"
 #include "app/VolumeScanCommands.h"
 #include "app/WindowSettings.h"
@@ -51,6 +52,7 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     commands_ = new CollectionCommands(*this, *collection_, *browser_);
     scanCommands_ = new VolumeScanCommands(*this, *collection_, *browser_);
     volumeCommands_ = new VolumeCommands(*this, *collection_, *browser_);
+    new ReportCommands(*this, *collection_);  // a child of the window
     ConnectCommands();
     Retranslate();
 }

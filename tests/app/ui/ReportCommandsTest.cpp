@@ -1,0 +1,90 @@
+// The Report command: dialog, save dialog with the last report file, the process window and the
+// messages at the end; a folder that takes no file is reported before any work.
+#include "app/MainActions.h"
+#include "app/MainWindow.h"
+#include "app/ReportCommands.h"
+#include "report/ui/ReportDialog.h"
+#include "support/FileSystemTraps.h"
+#include "support/ModalAnswers.h"
+#include "support/SampleCollection.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmora;
+using test::AnswerNextMessage;
+using test::WhenShown;
+
+class ReportCommandsTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<FileDialogRequest> requests_;
+    QString dialogAnswer_;
+
+    void ConfirmReportDialog() {
+        WhenShown<ReportDialog>([](ReportDialog& dialog) { dialog.OkButton()->click(); });
+    }
+
+private slots:
+    void init() {
+        const QString sample = folder_.filePath("sample.col");
+        QVERIFY(test::WriteSampleCollection(sample));
+        window_ = std::make_unique<MainWindow>(
+            std::make_unique<QSettings>(folder_.filePath("settings.ini"), QSettings::IniFormat));
+        requests_.clear();
+        window_->findChild<ReportCommands*>()->SetFileDialogFunction([this](const FileDialogRequest& request) {
+            requests_.push_back(request);
+            return dialogAnswer_;
+        });
+        window_->StartUp(sample);
+    }
+
+    void WritesTheReportAndSaysWhere() {
+        window_->AppSettings().LastReportFile = folder_.filePath("gone/cd.txt");
+        window_->AppSettings().LastSaveDir = folder_.path();
+        dialogAnswer_ = folder_.filePath("out.txt");
+        ConfirmReportDialog();
+        auto seen = AnswerNextMessage(1);
+        window_->Actions().Report1->trigger();
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->caption, QString("Information"));
+        QCOMPARE(seen->text.remove(u'\n'), "The report successfully created in the file: " + dialogAnswer_);
+        QCOMPARE(requests_.size(), size_t(1));
+        QCOMPARE(requests_[0].title, QString("Save report as"));
+        QCOMPARE(requests_[0].folder, folder_.path());
+        QCOMPARE(requests_[0].fileName, QString("cd"));
+        QCOMPARE(requests_[0].filter, QString("Text (*.txt)"));
+        QCOMPARE(window_->AppSettings().LastReportFile, dialogAnswer_);
+        QFile report(dialogAnswer_);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.readAll().startsWith("Name "));
+    }
+
+    void AFolderThatTakesNoFileShowsMessage77() {
+        QDir(folder_.path()).mkdir("locked");
+        const test::ImmutableFolder locked(folder_.filePath("locked"));
+        if (!locked.Ready()) QSKIP(qPrintable(locked.Why()));
+        dialogAnswer_ = folder_.filePath("locked/out.txt");
+        ConfirmReportDialog();
+        auto seen = AnswerNextMessage(1);
+        window_->Actions().Report1->trigger();
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->caption, QString("Error"));
+        QCOMPARE(seen->text.remove(u'\n'), "Can not save in the file: " + dialogAnswer_);
+        QCOMPARE(window_->AppSettings().LastSaveDir, folder_.filePath("locked"));
+    }
+
+    void CancelledDialogAsksForNoFile() {
+        WhenShown<ReportDialog>([](ReportDialog& dialog) { dialog.reject(); });
+        window_->Actions().Report1->trigger();
+        QVERIFY(requests_.empty());
+    }
+};
+
+QTEST_MAIN(ReportCommandsTest)
+#include "ReportCommandsTest.moc"
