@@ -67,6 +67,7 @@ ReportDialog::ReportDialog(const ReportOptions& options, QWidget* parent)
         AddCheckEntry(*columns_, ReportColumnDialogLabel(column), column, options.Included(column));
     }
     columns_->setCurrentRow(0);
+    for (QPushButton* move : {up_, down_}) move->setAutoDefault(false);  // Enter stays with Ok
     connect(up_, &QPushButton::clicked, this, [this] { MoveCurrentEntry(*columns_, -1); });
     connect(down_, &QPushButton::clicked, this, [this] { MoveCurrentEntry(*columns_, +1); });
 
