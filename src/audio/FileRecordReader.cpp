@@ -287,7 +287,7 @@ bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& r
             t[kComment] = Clean(tag.Comment());
         }
     }
-    if (useId3v2) MergeId3v2Tag(t);
+    if (useId3v2) MergeId3v2Tag(id3v2_, options_.preferTag, kId3v2TextLength, t);
     if (std::all_of(t.begin(), t.end(), [](const std::string& text) { return text.empty(); })) {
         TagTexts ape;
         if (ReadApeTag(*file, ape)) TakeTagTexts(ape, t);
@@ -298,17 +298,18 @@ bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& r
     return true;
 }
 
-void FileRecordReader::MergeId3v2Tag(RecordTextFields& texts) {
+void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts) {
+    if (preferTag != 1 && preferTag != 2) return;
     RecordTextFields candidates;
-    candidates[kTitle] = Id3v2Text(id3v2_, "TIT2");
-    candidates[kArtist] = Id3v2Text(id3v2_, "TPE1");
-    candidates[kAlbum] = Id3v2Text(id3v2_, "TALB");
-    candidates[kTrack] = ReducedTrack(Id3v2Text(id3v2_, "TRCK"));
-    candidates[kYear] = Id3v2Year(id3v2_);
-    candidates[kComment] = id3v2_.Id3v2CommentText();
+    candidates[kTitle] = Id3v2Text(tag, "TIT2");
+    candidates[kArtist] = Id3v2Text(tag, "TPE1");
+    candidates[kAlbum] = Id3v2Text(tag, "TALB");
+    candidates[kTrack] = ReducedTrack(Id3v2Text(tag, "TRCK"));
+    candidates[kYear] = Id3v2Year(tag);
+    candidates[kComment] = tag.Id3v2CommentText();
     for (std::size_t field = 0; field < texts.size(); ++field) {
-        std::string candidate = CleanTagText(candidates[field], kId3v2TextLength);
-        if (options_.preferTag == 1 ? texts[field].empty() : !candidate.empty()) texts[field] = std::move(candidate);
+        std::string candidate = CleanTagText(candidates[field], maxLength);
+        if (preferTag == 1 ? texts[field].empty() : !candidate.empty()) texts[field] = std::move(candidate);
     }
 }
 

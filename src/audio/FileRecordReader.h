@@ -35,6 +35,11 @@ struct FileRecordFields {
     RecordTextFields texts;
 };
 
+// Fills texts from a loaded ID3v2 tag as PreferTag says (1: only empty fields, 2: every field
+// the tag fills; other values leave texts as they are), each cleaned with CleanTagText at
+// maxLength. The track keeps at most its two leading digits ("3/12" gives "3").
+void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts);
+
 class FileRecordReader {
 public:
     explicit FileRecordReader(const FileRecordOptions& options = {});
@@ -59,8 +64,6 @@ private:
     // Fills the record from what a reader of today's formats found; false when it is not valid.
     bool TakeStream(const AudioStreamInfo& info, int format, int detail, bool variableRate,
                     std::string_view encoder, FileRecordFields& record);
-    // Fills the fields from the loaded ID3v2 tag as PreferTag says.
-    void MergeId3v2Tag(RecordTextFields& texts);
 
     FileRecordOptions options_;
     TMPEGAudio mpegAudio_;

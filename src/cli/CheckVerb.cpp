@@ -1,0 +1,40 @@
+#include "cli/CliVerbs.h"
+#include "tools/CheckTool.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <string>
+
+namespace velmora::cli {
+namespace {
+
+constexpr const char* kVerb = "check";
+
+// One line per problem: the path and its kind. Exit 1 when there was any.
+int RunCheck(const QStringList&) {
+    const QList<QByteArray> arguments = NativeArguments();
+    if (arguments.size() != 1 || arguments[0].startsWith('-')) return UsageError(kVerb);
+    const QByteArray folder = arguments[0];
+    if (!QFileInfo(QFile::decodeName(folder)).isDir()) return Fail("not a folder: " + QFile::decodeName(folder));
+    CheckTool tool;
+    const std::vector<CheckProblem> problems = tool.Check(folder);
+    std::string lines;
+    for (const CheckProblem& problem : problems) {
+        AppendField(lines, std::string_view(problem.path.constData(), std::size_t(problem.path.size())));
+        ((lines += '\t') += problem.kind.toStdString()) += '\n';
+    }
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
+    std::fflush(stdout);
+    return problems.empty() ? 0 : kExitFailure;
+}
+
+const VerbRegistration registration{
+    kVerb, "FOLDER",
+    "check album folders (names, MPEG-1 layer III properties), tag their files from the names and write "
+    "each album's track list and playlist; prints path and problem per problem",
+    &RunCheck};
+
+}  // namespace
+}  // namespace velmora::cli

@@ -1,0 +1,138 @@
+#include "audio/AudioFile.h"
+#include "cli/CliVerbs.h"
+#include "core/MessageIds.h"
+#include "core/Messages.h"
+#include "platform/Settings.h"
+#include "tools/FolderRenamer.h"
+#include "tools/NameBuilder.h"
+
+#include <QSettings>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace velmora::cli {
+namespace {
+
+constexpr const char* kVerb = "rename";
+
+std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+QString Display(const QByteArray& path) { return NativePath(path).ToString(); }
+
+void PrintLine(const QByteArray& oldName, const QByteArray& newName, const char* status) {
+    std::string line;
+    AppendField(line, View(oldName));
+    AppendField(line += '\t', View(newName));
+    ((line += '\t') += status) += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// Reports a rename that did not happen on stderr as the renamer window does.
+void ReportFailure(const FolderRenamer& renamer, std::size_t index, const RenameResult& result) {
+    const QByteArray path = renamer.PathOf(index);
+    if (result.outcome == RenameOutcome::kMissing) {
+        Fail(MessageText(Msg::FileDoesNotExist) + ": " + Display(path));
+        return;
+    }
+    QString text = MessageText(Msg::File) + ": " + Display(path) + "; " + MessageText(Msg::CannotRename) + ' ' +
+                   Display(result.newName);
+    if (result.error != 0) text += " (" + QString::fromLocal8Bit(std::strerror(result.error)) + ')';
+    Fail(text);
+}
+
+const char* StatusWord(RenameOutcome outcome) {
+    switch (outcome) {
+    case RenameOutcome::kRenamed: return "renamed";
+    case RenameOutcome::kUnchanged: return "unchanged";
+    case RenameOutcome::kRefused: return "refused";
+    case RenameOutcome::kMissing:
+    case RenameOutcome::kFailed: break;
+    }
+    return "failed";
+}
+
+struct RenameArguments {
+    QByteArray folder;
+    std::string pattern;
+    QByteArray filterFile;
+    bool havePattern = false;
+    bool dryRun = false;
+    bool restore = false;
+};
+
+bool ParseArguments(RenameArguments& parsed) {
+    const QList<QByteArray> arguments = NativeArguments();
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == "--pattern" && hasValue) {
+            parsed.pattern = arguments[++i].toStdString();
+            parsed.havePattern = true;
+        } else if (argument == "--filter" && hasValue) {
+            parsed.filterFile = arguments[++i];
+        } else if (argument == "--dry-run") {
+            parsed.dryRun = true;
+        } else if (argument == "--restore") {
+            parsed.restore = true;
+        } else if (!argument.startsWith('-') && parsed.folder.isEmpty()) {
+            parsed.folder = argument;
+        } else {
+            return false;
+        }
+    }
+    if (parsed.folder.isEmpty()) return false;
+    if (parsed.restore) return !parsed.havePattern && !parsed.dryRun && parsed.filterFile.isEmpty();
+    return parsed.havePattern && PatternHasField(parsed.pattern);
+}
+
+int RunRename(const QStringList&) {
+    RenameArguments arguments;
+    if (!ParseArguments(arguments)) return UsageError(kVerb);
+    Settings settings;
+    LoadSettings(*OpenUserSettings(), settings);
+
+    ReplacementTable table = DefaultReplacementTable();
+    if (!arguments.restore) {
+        const QString filterPath = arguments.filterFile.isEmpty() ? FilterFilePath() : QString::fromLocal8Bit(arguments.filterFile);
+        if (LoadFilterFile(filterPath, table) == FilterFileState::kUnreadable && !arguments.filterFile.isEmpty()) {
+            return Fail(MessageText(Msg::CannotOpenFile) + ": " + filterPath);
+        }
+    }
+
+    RenameJournal journal;
+    FolderRenamer renamer(journal, settings.PreferTag);
+    if (const int error = renamer.Load(arguments.folder); error != 0) {
+        return Fail(QString::fromLocal8Bit(std::strerror(error)) + ": " + Display(arguments.folder));
+    }
+    int status = 0;
+    for (std::size_t i = 0; i < renamer.Entries().size(); ++i) {
+        const QByteArray oldName = renamer.Entries()[i].name;
+        RenameResult result;
+        if (arguments.restore) {
+            if (!renamer.Entries()[i].Changed()) continue;
+            result = renamer.Restore(i);
+        } else if (arguments.dryRun) {
+            result = renamer.PlanRename(i, arguments.pattern, table);
+        } else {
+            result = renamer.RenameByPattern(i, arguments.pattern, table);
+        }
+        const bool restored = arguments.restore && result.outcome == RenameOutcome::kRenamed;
+        PrintLine(oldName, result.newName, restored ? "restored" : StatusWord(result.outcome));
+        if (result.outcome != RenameOutcome::kRenamed && result.outcome != RenameOutcome::kUnchanged) {
+            ReportFailure(renamer, i, result);
+            status = kExitFailure;
+        }
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+const VerbRegistration registration{
+    kVerb, "FOLDER --pattern PATTERN [--filter FILE] [--dry-run] | --restore FOLDER",
+    "rename the folder's MPEG audio and MPEGplus files after their tags (%01 title, %02 artist, %03 album, "
+    "%04 track, %05 year, %06 comment), or restore the names they had before",
+    &RunRename};
+
+}  // namespace
+}  // namespace velmora::cli

@@ -1,0 +1,40 @@
+#pragma once
+
+// The check tool: walks a folder tree of album folders, checks folder and file names, stream
+// properties, tags every conforming MPEG audio file with an ID3v1 tag made from the names (and
+// removes its ID3v2 tag), and writes each album's track list (.txt) and playlist (.m3u).
+// A problem stops the rest of its folder; subfolders are checked first. Linked folders are not
+// entered, and nothing changes the process's current folder.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace velmora {
+
+struct CheckProblem {
+    QByteArray path;  // the folder's or the file's path
+    QString kind;     // "Name", "Not Valid", "Property", "Tag Info" or "Extra files"
+};
+
+// The lines of an album's track list, from its rows: row 0 the album, then one per file.
+struct CheckReportRow {
+    QString name, size, duration, rate;
+};
+
+class CheckTool {
+public:
+    // Hears each folder as it is examined.
+    std::function<void(const QByteArray& folder)> OnFolder;
+
+    // Checks the folder and, first, its subfolders; the problems found, in order.
+    std::vector<CheckProblem> Check(const QByteArray& folder);
+
+private:
+    void CheckFolder(const QByteArray& folder, std::vector<CheckProblem>& problems);
+};
+
+}  // namespace velmora

@@ -1,0 +1,78 @@
+#pragma once
+
+// The file renamer's work on one folder: its MPEG audio and MPEGplus files with their tag
+// texts, renames by pattern or by a typed name, and restoring initial names. Every rename goes
+// through the rename journal, so a file's initial name is known again when the folder is loaded
+// later. A rename never replaces a file and never moves one out of the folder.
+
+#include "core/RecordCodec.h"
+#include "tools/FilterTable.h"
+#include "tools/RenameJournal.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+struct RenameEntry {
+    QByteArray name;         // the file's name now, as the file system spells it
+    RecordTextFields texts;  // title, artist, album, track, year, comment
+    QByteArray initialName;  // the name before this renamer changed it; empty while unchanged
+    bool Changed() const { return !initialName.isEmpty(); }
+};
+
+enum class RenameOutcome {
+    kRenamed,
+    kUnchanged,  // the built name is the current one, letter case aside
+    kRefused,    // the built name would be empty or leave the folder
+    kMissing,    // the file no longer exists
+    kFailed,     // the system refused the rename (an existing target, for example)
+};
+
+struct RenameResult {
+    RenameOutcome outcome = RenameOutcome::kFailed;
+    QByteArray newName;  // the name asked for (empty when none could be built)
+    int error = 0;       // the errno value of a failed rename
+};
+
+// True for the files the renamer lists: "*.mpa;*.mp1;*.mp2;*.mp3;*.mp+;*.mpc", case ignored.
+bool IsRenamerFile(const QByteArray& name);
+
+// The name a typed name renames to: the current extension is appended when the typed one
+// differs from it (compared in lower case).
+QByteArray TypedFileName(const QByteArray& currentName, const QByteArray& typed);
+
+class FolderRenamer {
+public:
+    FolderRenamer(RenameJournal& journal, int preferTag) : journal_(journal), preferTag_(preferTag) {}
+
+    // Lists the folder's files in name order with their tags; progress hears each file done.
+    // 0, or the errno value of a folder that cannot be read (the list is then empty).
+    int Load(const QByteArray& folder, const std::function<void(std::size_t done, std::size_t total)>& progress = {});
+
+    const QByteArray& Folder() const { return folder_; }
+    const std::vector<RenameEntry>& Entries() const { return entries_; }
+    int ChangedCount() const { return changedCount_; }
+    QByteArray PathOf(std::size_t index) const { return folder_ + '/' + entries_[index].name; }
+
+    // What RenameByPattern would do, without touching the file: kRefused, kUnchanged or kRenamed.
+    RenameResult PlanRename(std::size_t index, std::string_view pattern, const ReplacementTable& table) const;
+    RenameResult RenameByPattern(std::size_t index, std::string_view pattern, const ReplacementTable& table);
+    RenameResult RenameTo(std::size_t index, const QByteArray& newName);
+    // Nothing happens (kUnchanged) for an entry without an initial name.
+    RenameResult Restore(std::size_t index);
+    // Deletes the file and removes the entry; 0, else an errno value.
+    int Delete(std::size_t index);
+
+private:
+    RenameJournal& journal_;
+    int preferTag_;
+    QByteArray folder_;
+    std::vector<RenameEntry> entries_;
+    int changedCount_ = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,91 @@
+// velmora-cli tag and rename on copies of real MPEG files, with a data folder of the test's own.
+#include "support/CliRun.h"
+#include "support/MpegStream.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TestData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using test::Cli;
+using test::CliRun;
+
+class ToolVerbsTest : public testing::Test {
+protected:
+    ToolVerbsTest() {
+        environment_.Set("XDG_DATA_HOME", QFile::encodeName(data_.path()).constData());
+        QDir().mkpath(Folder());
+    }
+    QString Folder() const { return music_.filePath("album"); }
+    QString Add(const QString& name) const {
+        const QString path = Folder() + '/' + name;
+        test::WriteBytes(path, test::ReadBytes(test::TestDataPath("mpeg/cbr40_stereo_32k.mp3")));
+        return path;
+    }
+    QStringList Files() const { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir data_, music_;
+    test::ScopedEnvironment environment_;
+};
+
+TEST_F(ToolVerbsTest, TagWritesShowsAndRemoves) {
+    const QString a = Add("a.mp3"), b = Add("b.mp3");
+    CliRun run = Cli({"tag", a, b, "--title", "Low Tide", "--track", "3", "--artist", "AC/DC"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    run = Cli({"tag", "--show", a});
+    EXPECT_EQ(run.out, (a + "\tLow Tide\tAC/DC\t\t3\t\t\n").toUtf8());
+    EXPECT_EQ(Cli({"tag", "--remove", a}).exitCode, 0);
+    EXPECT_EQ(Cli({"tag", "--show", a}).out, (a + "\t\t\t\t\t\t\n").toUtf8());
+
+    run = Cli({"tag", Folder() + "/missing.mp3", "--title", "x"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("The file doesn't exist: " + QFile::encodeName(Folder()) + "/missing.mp3"));
+    EXPECT_EQ(Cli({"tag", a}).exitCode, 2);
+    EXPECT_EQ(Cli({"tag", a, "--remove", "--title", "x"}).exitCode, 2);
+}
+
+TEST_F(ToolVerbsTest, RenameRefusesExistingTargetsAndRestores) {
+    const QString a = Add("a.mp3");
+    Add("b.mp3");
+    ASSERT_TRUE(QDir(Folder()).mkdir("01 Song.mp3"));  // where a would go
+    ASSERT_EQ(Cli({"tag", a, "--title", "Song", "--track", "1"}).exitCode, 0);
+    ASSERT_EQ(Cli({"tag", Folder() + "/b.mp3", "--title", "Other/Side", "--track", "2"}).exitCode, 0);
+
+    CliRun run = Cli({"rename", Folder(), "--pattern", "%04 %01", "--dry-run"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "a.mp3\t01 Song.mp3\trenamed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
+    EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
+
+    run = Cli({"rename", Folder(), "--pattern", "%04 %01"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "a.mp3\t01 Song.mp3\tfailed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
+    EXPECT_TRUE(run.err.contains("Can not rename with 01 Song.mp3")) << run.err.toStdString();
+    EXPECT_EQ(Files(), (QStringList{"02 OtherSide.mp3", "a.mp3"}));
+
+    run = Cli({"rename", "--restore", Folder()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "02 OtherSide.mp3\tb.mp3\trestored\n");
+    EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
+    EXPECT_EQ(Cli({"rename", Folder()}).exitCode, 2);
+    EXPECT_EQ(Cli({"rename", Folder(), "--pattern", "no fields"}).exitCode, 2);
+}
+
+TEST_F(ToolVerbsTest, AnEmptyFilterFileKeepsSlashesAndTheNameIsRefused) {
+    const QString a = Add("a.mp3");
+    ASSERT_EQ(Cli({"tag", a, "--artist", "AC/DC"}).exitCode, 0);
+    const QString filter = data_.filePath("empty.flt");
+    QFile(filter).open(QIODevice::WriteOnly);
+    const CliRun run = Cli({"rename", Folder(), "--pattern", "%02", "--filter", filter});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "a.mp3\t\trefused\n");
+    EXPECT_EQ(Files(), QStringList{"a.mp3"});
+}
+
+}  // namespace
+}  // namespace velmora

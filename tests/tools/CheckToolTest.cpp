@@ -1,0 +1,145 @@
+// The check tool: the naming rules, and whole album folders of generated MPEG-1 layer III files.
+#include "audio/Id3v1.h"
+#include "support/MpegStream.h"
+#include "support/TestData.h"
+#include "tools/CheckNames.h"
+#include "tools/CheckTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(CheckNamesTest, FolderNames) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Night Owls [Blue Hours] 1979", true},  {"[Hits] 2001", true},
+        {"Night Owls [Blue Hours] 79", false},   {"Night Owls [ Blue Hours] 1979", false},
+        {"Night_Owls [Blue Hours] 1979", false}, {"Night Owls [Blue Hours ] 1979", false},
+        {" Night Owls [Blue Hours] 1979", false}, {"Night Owls[Blue Hours] 1979", false},
+        {"Night Owls (Live [Blue Hours] 1979", false}, {"Night Owls [Blue Hours] 3979", false},
+        {"Night Owls [Blue Hours] 1879", false}, {"Night Owls [Blue Hours]  1979", false},
+        {"Night Owls ]Blue Hours[ 1979", false}, {"Night Owls [   ] 1979", false},
+        {"A [0123456789012345678901234567890] 1999", false}, {"[] 2001", false},
+    };
+    for (const auto& [name, valid] : cases) EXPECT_EQ(FolderNameValid(name), valid) << name;
+}
+
+TEST(CheckNamesTest, FileNames) {
+    const QString folder = "Night Owls [Blue Hours] 1979";
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"101 Night Owls [Low Tide].mp3", "Night Owls [Blue Hours] 1979", true},
+        {"101 Night owls [Low Tide].mp3", "Night Owls [Blue Hours] 1979", false},
+        {"203 [Song].mp3", "[Hits] 2001", true},
+        {"203 Anyone [Song].mp3", "[Hits] 2001", true},
+        {"203 [Song].mp3", "Night Owls [Blue Hours] 1979", false},
+        {"1O1 Night Owls [Low Tide].mp3", "Night Owls [Blue Hours] 1979", false},
+        {"101 Night Owls [Low Tide].mpeg", "Night Owls [Blue Hours] 1979", false},
+        {"101 Night Owls [Low_Tide].mp3", "Night Owls [Blue Hours] 1979", false},
+        {"101 Night Owls[Low Tide].mp3", "Night Owls [Blue Hours] 1979", false},
+        {"101 Night Owls [Low Tide (Live].mp3", "Night Owls [Blue Hours] 1979", false},
+        {"101 [x].mp3", "[Hits] 2001", true},
+    };
+    for (const auto& [name, folderName, valid] : cases) EXPECT_EQ(FileNameValid(name, folderName), valid) << name;
+
+    const CheckTagParts parts = TagPartsOfNames("101 Night Owls [Low Tide].mp3", folder);
+    EXPECT_EQ(parts.title, "Low Tide");
+    EXPECT_EQ(parts.artist, "Night Owls");
+    EXPECT_EQ(parts.album, "Blue Hours");
+    EXPECT_EQ(parts.year, "1979");
+    EXPECT_EQ(parts.comment, "1");
+    EXPECT_EQ(parts.track, 1);
+    EXPECT_EQ(TagPartsOfNames("203 [Song].mp3", "[Hits] 2001").artist, "");
+}
+
+class CheckToolTest : public testing::Test {
+protected:
+    QString Album(const QString& name) const {
+        const QString path = dir_.filePath("music/" + name);
+        QDir().mkpath(path);
+        return path;
+    }
+    // A file of the header's frames: 77 frames at 128 kbit/s play two seconds.
+    static void AddTrack(const QString& folder, const QString& name, int frames, std::uint32_t header = test::kMpeg1Layer3At128) {
+        test::WriteBytes(folder + '/' + name, test::MpegFrames(header, frames));
+    }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CheckToolTest, AnAlbumOfTwoDiscsIsTaggedAndListed) {
+    const QString album = Album("Night Owls [Blue Hours] 1979");
+    AddTrack(album, "101 Night Owls [Low Tide].mp3", 77);
+    AddTrack(album, "102 Night Owls [High Tide].mp3", 116);
+    test::Bytes withId3v2 = test::Id3v2Tag(200);
+    test::Append(withId3v2, test::MpegFrames(test::kMpeg1Layer3At128, 77));
+    test::WriteBytes(album + "/201 Night Owls [Dawn].mp3", withId3v2);
+    Album("Empty folder");
+
+    CheckTool tool;
+    QStringList seen;
+    tool.OnFolder = [&](const QByteArray& folder) { seen << QFile::decodeName(folder).section('/', -1); };
+    const std::vector<CheckProblem> problems = tool.Check(QFile::encodeName(dir_.filePath("music")));
+    EXPECT_TRUE(problems.empty()) << problems.front().path.toStdString() << ' ' << problems.front().kind.toStdString();
+    EXPECT_EQ(seen, QStringList({"music", "Empty folder", "Night Owls [Blue Hours] 1979"}));
+
+    TID3v1Tag tag;
+    ASSERT_TRUE(tag.LoadFromFile(album + "/101 Night Owls [Low Tide].mp3"));
+    EXPECT_EQ(tag.Title(), "Low Tide");
+    EXPECT_EQ(tag.Artist(), "Night Owls");
+    EXPECT_EQ(tag.Album(), "Blue Hours");
+    EXPECT_EQ(tag.Year(), "1979");
+    EXPECT_EQ(tag.Comment(), "1");
+    EXPECT_EQ(tag.Track(), 1);
+    EXPECT_EQ(tag.Genre(), 255);
+    const test::Bytes dawn = test::ReadBytes(album + "/201 Night Owls [Dawn].mp3");
+    EXPECT_EQ(dawn.size(), test::MpegFrames(test::kMpeg1Layer3At128, 77).size() + 128);  // ID3v2 gone, ID3v1 added
+
+    EXPECT_EQ(Read(album + "/Night Owls [Blue Hours] 1979.txt"), Read(test::TestDataPath("check/two-discs.txt")));
+    EXPECT_EQ(Read(album + "/Night Owls [Blue Hours] 1979.m3u"),
+              "101 Night Owls [Low Tide].mp3\r\n102 Night Owls [High Tide].mp3\r\n201 Night Owls [Dawn].mp3\r\n");
+    EXPECT_TRUE(QDir(dir_.filePath("music/Empty folder")).isEmpty());
+}
+
+TEST_F(CheckToolTest, ProblemsStopTheirFolder) {
+    const QString low = Album("Night Owls [Low Rates] 1980");
+    AddTrack(low, "101 Night Owls [Fine].mp3", 77);
+    AddTrack(low, "102 Night Owls [Thin].mp3", 77, 0xFFFB8064);  // 112 kbit/s
+    AddTrack(low, "103 Night Owls [Never Tagged].mp3", 77);
+    const QString badName = Album("Night_Owls [Blue Hours] 1979");
+    AddTrack(badName, "101 Night Owls [Low Tide].mp3", 77);
+    const QString extra = Album("[Hits] 2001");
+    AddTrack(extra, "101 [Song].mp3", 77);
+    QFile(extra + "/notes.txt").open(QIODevice::WriteOnly);
+    const QString zero = Album("[Silence] 2002");
+    AddTrack(zero, "101 [Nothing].mp3", 15);  // no whole second: rate 0
+
+    CheckTool tool;
+    std::vector<std::pair<QString, QString>> found;
+    for (const CheckProblem& problem : tool.Check(QFile::encodeName(dir_.filePath("music")))) {
+        found.emplace_back(QFile::decodeName(problem.path).section('/', -2), problem.kind);
+    }
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"music/[Hits] 2001", "Extra files"},
+        {"[Silence] 2002/101 [Nothing].mp3", "Property"},
+        {"Night Owls [Low Rates] 1980/102 Night Owls [Thin].mp3", "Property"},
+        {"music/Night_Owls [Blue Hours] 1979", "Name"},
+    };
+    EXPECT_EQ(found, expected);
+    TID3v1Tag tag;
+    ASSERT_TRUE(tag.LoadFromFile(low + "/101 Night Owls [Fine].mp3"));
+    EXPECT_TRUE(tag.Exists());
+    ASSERT_TRUE(tag.LoadFromFile(low + "/103 Night Owls [Never Tagged].mp3"));
+    EXPECT_FALSE(tag.Exists());
+    EXPECT_TRUE(QFileInfo::exists(extra + "/[Hits] 2001.txt"));
+}
+
+}  // namespace
+}  // namespace velmora
