@@ -9,6 +9,7 @@
 #include "app/OptionsDialog.h"
 #include "app/ReportCommands.h"
 #include "app/VolumeCommands.h"
+#include "app/SearchCommands.h"
 #include "app/VolumeScanCommands.h"
 #include "app/WindowSettings.h"
 #include "core/Collection.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     scanCommands_ = new VolumeScanCommands(*this, *collection_, *browser_);
     volumeCommands_ = new VolumeCommands(*this, *collection_, *browser_);
     new ReportCommands(*this, *collection_);  // a child of the window
+    searchCommands_ = new SearchCommands(*this, *collection_);
     ConnectCommands();
     Retranslate();
 }
@@ -61,6 +63,7 @@ MainWindow::~MainWindow() {
     // The models read the collection: they go before it.
     delete scanCommands_;
     delete volumeCommands_;
+    delete searchCommands_;
     delete commands_;
     delete browser_;
 }
@@ -190,6 +193,8 @@ void MainWindow::ConnectCommands() {
     connect(a.Homepage1, &QAction::triggered, this, &OpenHomepage);
     connect(a.Feedback1, &QAction::triggered, this, &OpenFeedbackMail);
     connect(a.About1, &QAction::triggered, this, [this] { ShowAboutDialog(this); });
+    connect(a.Search1, &QAction::triggered, searchCommands_, &SearchCommands::RunSearch);
+    connect(a.Statistic1, &QAction::triggered, searchCommands_, &SearchCommands::ShowStatistics);
 }
 
 void MainWindow::Retranslate() {

@@ -22,6 +22,7 @@ class CollectionCommands;
 class MainActions;
 class VolumeScanCommands;
 class VolumeCommands;
+class SearchCommands;
 
 // The main window: menus and tool bar, the view tree of volumes and folders beside the file
 // list, and a status bar of six panels.
@@ -84,6 +85,7 @@ private:
     CollectionCommands* commands_ = nullptr;
     VolumeScanCommands* scanCommands_ = nullptr;
     VolumeCommands* volumeCommands_ = nullptr;
+    SearchCommands* searchCommands_ = nullptr;
 };
 using TForm1 = MainWindow;
 

@@ -1,0 +1,48 @@
+#include "search/ui/StatisticsDialog.h"
+
+#include "core/Messages.h"
+#include "search/Statistics.h"
+#include "widgets/WaitWindow.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace velmora {
+
+StatisticsDialog::StatisticsDialog(const CollectionTree& tree, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(MessageText(Msg::Statistics));
+    std::optional<WaitWindowScope> wait;
+    if (tree.Count() > 5000) {
+        wait.emplace(MessageText(Msg::Scanning));
+        SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
+    }
+    const auto rows = CollectionStatistics(tree);
+    wait.reset();
+
+    auto* grid = new QGridLayout;
+    for (int row = 0; row < int(rows.size()); ++row) {
+        grid->addWidget(new QLabel(rows[std::size_t(row)].label, this), row, 0);
+        auto* figure = new QLabel(rows[std::size_t(row)].figure, this);
+        figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figure->setObjectName(QStringLiteral("figure%1").arg(row));
+        grid->addWidget(figure, row, 1);
+    }
+    auto* ok = new QPushButton(MessageText(Msg::Ok), this);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ShowStatistics(const CollectionTree& tree, QWidget* parent) {
+    StatisticsDialog dialog(tree, parent);
+    dialog.exec();
+}
+
+}  // namespace velmora

@@ -1,0 +1,138 @@
+// The result windows over compact rows: sorting by column, choosing a row, saving, the duplicates'
+// groups, and the statistics window.
+#include "search/Duplicates.h"
+#include "search/ui/DuplicatesWindow.h"
+#include "search/ui/ResultListModel.h"
+#include "search/ui/ResultWindow.h"
+#include "search/ui/StatisticsDialog.h"
+#include "support/CollectionBuilder.h"
+#include "support/ModalAnswers.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmora;
+using test::AppendFile;
+using test::AppendFolder;
+using test::AppendVolume;
+
+namespace {
+
+CollectionTree SampleTree() {
+    CollectionTree tree = test::HeaderOnlyTree();
+    AppendVolume(tree, "CD");
+    AppendFolder(tree, 2, "b");
+    AppendFile(tree, 3, "a.mp3", {{2000, 100, 4410, 1, 1, 3}, {}});   // 20 KiB/s, 160 kbit/s
+    AppendFile(tree, 3, "C.mp3", {{1000, 100, 4410, 1, 1, 3}, {}});   // 10 KiB/s, 80 kbit/s
+    AppendFile(tree, 3, "b.mp3", {{1500, 0, 4410, 1, 1, 3}, {}});     // no duration
+    AppendFile(tree, 3, "a.mp3", {{1001, -100, 4410, 1, 1, 3}, {}});  // VBR
+    return tree;
+}
+
+// A message as the window shows it, wrapped: compared without blanks and line breaks.
+QString Unwrapped(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+
+QStringList Column(const ResultWindow& window, int column) {
+    QStringList texts;
+    for (int row = 0; row < window.Model().rowCount(); ++row)
+        texts << window.Model().data(window.Model().index(row, column), Qt::DisplayRole).toString();
+    return texts;
+}
+
+}  // namespace
+
+class ResultWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void SortsTogglesAndChooses() {
+        const CollectionTree tree = SampleTree();
+        ResultWindow window("caption", ResultTexts(tree, {}, true), NameResultColumns(), {3, 4, 5, 6}, true,
+                            [](const std::vector<Position>&) { return std::string(); }, {});
+        QCOMPARE(Column(window, 0), (QStringList{"a.mp3", "C.mp3", "b.mp3", "a.mp3"}));
+        window.SortByColumn(0);
+        QCOMPARE(window.SortState(), 1);
+        QCOMPARE(Column(window, 0), (QStringList{"a.mp3", "a.mp3", "b.mp3", "C.mp3"}));
+        window.SortByColumn(0);
+        QCOMPARE(window.SortState(), -1);
+        QCOMPARE(Column(window, 0), (QStringList{"C.mp3", "b.mp3", "a.mp3", "a.mp3"}));
+        window.SortByColumn(0);
+        QCOMPARE(window.SortState(), 1);
+        window.SortByColumn(4);  // bit rate by size per second: the zero duration first
+        QCOMPARE(window.Model().Rows(), (std::vector<Position>{5, 4, 6, 3}));
+
+        window.List().setCurrentIndex(window.Model().index(2, 0));
+        QTest::keyClick(&window.List(), Qt::Key_Return);
+        QCOMPARE(window.ChosenNode(), 6);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+    }
+
+    void SavesTheRowsShownAndReportsFailure() {
+        const CollectionTree tree = SampleTree();
+        QTemporaryDir dir;
+        QString lastSaveDir = "/nowhere";
+        ResultWindowSettings settings;
+        settings.lastSaveDir = &lastSaveDir;
+        ResultWindow window("caption", ResultTexts(tree, {}, true), NameResultColumns(), {3, 4}, true,
+                            [](const std::vector<Position>& shown) {
+                                return std::to_string(shown.front()) + std::to_string(shown.back());
+                            },
+                            settings);
+        window.SortByColumn(0);
+        window.SortByColumn(0);
+        QString askedIn;
+        window.SetSavePathFunction([&](const QString& folder) {
+            askedIn = folder;
+            return dir.filePath("list.txt");
+        });
+        auto seen = test::AnswerNextMessage(1);
+        window.Save();
+        QCOMPARE(askedIn, QString("/nowhere"));
+        QCOMPARE(lastSaveDir, dir.path());
+        QCOMPARE(Unwrapped(seen->text), Unwrapped("The report successfully created in the file: " + dir.filePath("list.txt")));
+        QFile file(dir.filePath("list.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("43"));
+
+        window.SetSavePathFunction([&](const QString&) { return dir.filePath("missing/list.txt"); });
+        seen = test::AnswerNextMessage(1);
+        window.Save();
+        QCOMPARE(seen->caption, QString("Error"));
+        QCOMPARE(Unwrapped(seen->text), Unwrapped("Can not save in the file: " + dir.filePath("missing/list.txt")));
+    }
+
+    void DuplicateGroupsKeepTheSortAcrossGroups() {
+        CollectionTree tree = test::HeaderOnlyTree();
+        AppendVolume(tree, "CD");
+        AppendFile(tree, 2, "x.mp3", {{1, 1, 0, 0, 0, 0}, {}});
+        AppendFile(tree, 2, "y.mp3", {{3, 1, 0, 0, 0, 0}, {}});
+        AppendFile(tree, 2, "X.mp3", {{2, 1, 0, 0, 0, 0}, {}});
+        AppendFile(tree, 2, "Y.mp3", {{1, 1, 0, 0, 0, 0}, {}});
+        const DuplicateQuery query{true, false, false, SearchScope::Files};
+        DuplicatesWindow window(ResultTexts(tree, {}, true), FindDuplicates(tree, 1, query), query, {});
+        QCOMPARE(window.windowTitle(), QString("Found: Duplicates: 4"));
+        QCOMPARE(window.Groups().count(), 2);
+        QCOMPARE(window.Groups().itemText(0), QString("x.mp3"));
+        QCOMPARE(window.Model().Rows(), (std::vector<Position>{4, 2}));  // the last member first
+        window.SortByColumn(2);                                           // Size ascending
+        QCOMPARE(window.Model().Rows(), (std::vector<Position>{2, 4}));
+        window.Groups().setCurrentIndex(1);
+        QCOMPARE(window.Model().Rows(), (std::vector<Position>{5, 3}));
+        QCOMPARE(window.SortState(), 3);
+    }
+
+    void StatisticsShowTheSevenFigures() {
+        CollectionTree tree = test::HeaderOnlyTree();
+        AppendVolume(tree, "CD", {3072, 192, 0, 1, 36526, 0});
+        StatisticsDialog dialog(tree);
+        QCOMPARE(dialog.findChild<QLabel*>("figure2")->text(), QString("0 Kbps"));  // the header says 0 s
+        QCOMPARE(dialog.windowTitle(), QString("Statistics"));
+    }
+};
+
+QTEST_MAIN(ResultWindowsTest)
+#include "ResultWindowsTest.moc"
