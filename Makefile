@@ -4,6 +4,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 CMAKE_FLAGS ?=
 
+# Another checkout of the project reuses the compiler cache; precompiled headers are cacheable.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros,include_file_mtime,include_file_ctime
+
 .PHONY: all deps configure build run test bench fuzz clean
 
 all: build
@@ -23,7 +27,9 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure --no-tests=error -j2
 
-bench: build
+bench: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DVELMORA_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD)
 	@scripts/bench.sh $(BUILD)
 
 fuzz: deps

@@ -8,6 +8,7 @@ packages=(
   zlib1g-dev libblkid-dev libgtest-dev
   clang libclang-rt-dev
   xvfb xauth fonts-liberation poppler-utils
+  help2man desktop-file-utils appstream shared-mime-info
   lame vorbis-tools sox twolame id3v2 e2fsprogs util-linux mount
 )
 

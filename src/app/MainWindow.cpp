@@ -45,6 +45,7 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
       actions_(new MainActions(this)) {
     setWindowTitle(QLatin1String(kProductName));
     setWindowIcon(LoadIcon(AppIcon::Program));
+    setAcceptDrops(true);
     setMinimumSize(640, 480);
     resize(900, 600);
     BuildBrowser();

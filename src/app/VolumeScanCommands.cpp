@@ -40,10 +40,24 @@ void VolumeScanCommands::Add() {
     window_.repaint();
     const std::optional<SourceChoice> choice = SelectSource(window_.Volumes(), MessageText(Msg::AddVolume),
                                                             window_.AppSettings().LastAddDir, &window_);
-    if (!choice) return;
-    const ScanRequest request = NewRequest(choice->source.path, choice->customName);
+    if (choice) AddSource(*choice);
+}
 
-    for (const Position existing : VolumesOfSource(collection_.Tree(), choice->source)) {
+void VolumeScanCommands::AddFolder(const QString& folder) {
+    std::optional<SourceVolume> source = ReadSourceVolume(window_.Volumes(), QFile::encodeName(folder));
+    if (!source) {
+        ShowErrorMessage(MessageText(Msg::CannotReadDrive) + QStringLiteral(": ") + folder);
+        return;
+    }
+    const QString name = source->pathPart.empty() ? QString() : CustomVolumeName(QFileInfo(folder).fileName());
+    const QString defaultName = QString::fromStdString(VolumeNameOf(*source, {}));
+    AddSource(SourceChoice{std::move(*source), defaultName, name});
+}
+
+void VolumeScanCommands::AddSource(const SourceChoice& choice) {
+    const ScanRequest request = NewRequest(choice.source.path, choice.customName);
+
+    for (const Position existing : VolumesOfSource(collection_.Tree(), choice.source)) {
         switch (ShowMessageWindow(MessageText(Msg::VolumeExistsQuestion), MessageText(Msg::Confirmation),
                                   MessageText(Msg::Yes), MessageText(Msg::No), MessageText(Msg::Cancel), 1,
                                   kQuestionIcon)) {

@@ -11,6 +11,7 @@ class Browser;
 class Collection;
 class MainWindow;
 struct ScanRequest;
+struct SourceChoice;
 
 // Add and Update: the commands that scan a source into a volume of the collection. A scan never
 // leaves an unfinished volume behind, and an update that finds nothing keeps the old volume.
@@ -21,11 +22,15 @@ public:
 
     // Asks for a source; when volumes of that source exist, offers to update one of them instead.
     void Add();
+    // Add with this folder as the chosen source (a folder dropped on the window); the volume is
+    // named after the folder, or after the drive's label for a mount point.
+    void AddFolder(const QString& folder);
     // Updates the current volume from its medium when a drive carries it, else from a source the
     // user picks.
     void Update();
 
 private:
+    void AddSource(const SourceChoice& choice);
     void UpdateFrom(Position volume, ScanRequest request);
     ScanRequest NewRequest(const QByteArray& source, const QString& customName) const;
     // Runs the scan; the new volume's position, or kNoPosition when none was made.

@@ -1,9 +1,11 @@
 #include "cli/CliVerbs.h"
+#include "core/ProgramLinks.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -29,12 +31,27 @@ QList<QByteArray>& NativeArgumentList() {
 }
 
 int PrintHelp(QTextStream& out) {
-    out << "usage: velmora-cli VERB [ARGUMENTS]\n\nverbs:\n";
+    out << "Usage: velmora-cli VERB [ARGUMENTS]\n"
+           "Catalogues audio files into Velmora collection files and reads them.\n\n"
+           "Verbs:\n";
     for (const auto& [name, verb] : Verbs()) {
         out << "  " << name.c_str() << ' ' << verb.usage << "\n      " << verb.summary << '\n';
     }
+    out << "\nOptions:\n"
+           "  --help      print this text; VERB --help prints the usage of one verb\n"
+           "  --version   print the version\n\n"
+           "Exit status: 0 success, 1 error, 2 usage error, 3 nothing found.\n"
+           "Settings are read from ~/.config/Velmora/Velmora.ini and never written.\n";
     return 0;
 }
+
+int PrintVerbHelp(const std::string& name, const Verb& verb) {
+    QTextStream(stdout) << "Usage: velmora-cli " << name.c_str() << ' ' << verb.usage << "\n"
+                        << verb.summary << '\n';
+    return 0;
+}
+
+bool IsHelpOption(const QString& argument) { return argument == "--help" || argument == "-h"; }
 
 }  // namespace
 
@@ -91,18 +108,18 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName("Velmora");
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    if (arguments.isEmpty() || arguments.first() == "--help" || arguments.first() == "-h") {
+    if (arguments.isEmpty() || IsHelpOption(arguments.first())) {
         QTextStream out(stdout);
         return PrintHelp(out);
+    }
+    if (arguments.first() == "--version") {
+        QTextStream(stdout) << "velmora-cli " << velmora::ProgramVersion() << '\n';
+        return 0;
     }
     const std::string verb = arguments.takeFirst().toStdString();
     for (int i = 2; i < argc; ++i) NativeArgumentList().append(QByteArray(argv[i]));
     const auto found = Verbs().find(verb);
     if (found == Verbs().end()) return UsageError(verb);
-    if (arguments.contains(QStringLiteral("--help"))) {
-        QTextStream(stdout) << "usage: velmora-cli " << verb.c_str() << ' ' << found->second.usage << "\n    "
-                            << found->second.summary << '\n';
-        return 0;
-    }
+    if (std::any_of(arguments.begin(), arguments.end(), IsHelpOption)) return PrintVerbHelp(verb, found->second);
     return found->second.run(arguments);
 }

@@ -19,6 +19,26 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+TEST(CollectionVerbsTest, HelpAndVersionWriteNothing) {
+    QTemporaryDir dir;
+    const QString collection = dir.filePath("music.col");
+    const CliRun overview = Cli({"--help"});
+    EXPECT_EQ(overview.exitCode, 0);
+    EXPECT_TRUE(overview.out.contains("\n  scan ")) << overview.out.toStdString();
+
+    for (const QStringList& arguments : {QStringList{"new", "--help", collection}, QStringList{"new", collection, "-h"}}) {
+        const CliRun verbHelp = Cli(arguments);
+        EXPECT_EQ(verbHelp.exitCode, 0);
+        EXPECT_TRUE(verbHelp.out.startsWith("Usage: velmora-cli new ")) << verbHelp.out.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(collection));
+
+    const CliRun version = Cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("velmora-cli ")) << version.out.toStdString();
+    EXPECT_EQ(Cli({"no-such-verb"}).exitCode, 2);
+}
+
 TEST(CollectionVerbsTest, NewImportAndDump) {
     QTemporaryDir dir;
     const QString collection = dir.filePath("music.col");

@@ -10,10 +10,10 @@ namespace {
 
 TEST(ProgramLinksTest, FeedbackMailCarriesVersionAndLanguageInItsSubject) {
     SetActiveMessages(MessageTable({"000Deutsch & Co"}));
-    EXPECT_EQ(FeedbackSubject(), QStringLiteral("VLM " VELMORA_VERSION " (Deutsch & Co)"));
+    EXPECT_EQ(FeedbackSubject(), QStringLiteral("VLM ") + ProgramVersion() + QStringLiteral(" (Deutsch & Co)"));
     const QUrl url = FeedbackMailUrl();
     EXPECT_EQ(url.scheme(), "mailto");
-    EXPECT_EQ(url.path(), QStringLiteral(VELMORA_FEEDBACK));
+    EXPECT_EQ(url.path(), FeedbackAddress());
     // the ampersand of the language name stays inside the subject
     EXPECT_EQ(QUrlQuery(url).queryItemValue("subject", QUrl::FullyDecoded), FeedbackSubject());
     SetActiveMessages(MessageTable::Builtin());
