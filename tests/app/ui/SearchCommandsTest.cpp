@@ -58,6 +58,7 @@ private slots:
             std::make_unique<QSettings>(dir_.filePath("settings.ini"), QSettings::IniFormat), std::move(drives));
         window_->StartUp(dir_.filePath("sample.col"));
         window_->show();
+        window_->activateWindow();  // the offscreen platform does not give it back after the wait window
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     }
 
