@@ -168,6 +168,7 @@ private slots:
         const QPersistentModelIndex rock = tree.SelectPath(music_ + "/Music/Rock");
         tree.expand(rock);
         QVERIFY(tree.Folders().WatchedFolders().contains(music_ + "/Music"));
+        QTRY_VERIFY(tree.Folders().IsListed(music) && tree.Folders().IsListed(rock));
 
         QVERIFY(QDir().mkdir(music_ + "/Music/New"));
         QTRY_COMPARE(Captions(tree.Folders(), music), QStringList({"New", "Pop", "Rock"}));
