@@ -12,6 +12,7 @@
 #include "app/SearchCommands.h"
 #include "app/VolumeScanCommands.h"
 #include "app/WindowSettings.h"
+#include "audio/TagCodePage.h"
 #include "core/Collection.h"
 #include "core/LanguagePacks.h"
 #include "core/Messages.h"
@@ -73,6 +74,7 @@ void MainWindow::StartUp(const QString& collectionArgument) {
     SetWindowDefaults(*this, settings_);
     LoadSettings(*store_, settings_);
     ApplyLanguage();
+    ApplyTagCodePage();
     FillEmptyFolders(settings_);
     ApplyWindowSettings(*this, settings_);
     if (settings_.UseWindowSettings && settings_.AppState > 0) setWindowState(windowState() | Qt::WindowMaximized);
@@ -106,9 +108,13 @@ void MainWindow::EditColumns() {
 
 void MainWindow::EditOptions() {
     const QString languageBefore = settings_.LangName;
-    if (ShowOptionsDialog(settings_, LanguageFolders(), this) && settings_.LangName != languageBefore) {
-        ApplyLanguage();
-    }
+    if (!ShowOptionsDialog(settings_, LanguageFolders(), this)) return;
+    if (settings_.LangName != languageBefore) ApplyLanguage();
+    ApplyTagCodePage();
+}
+
+void MainWindow::ApplyTagCodePage() {
+    SetTagCodePage(CodePageOfSetting(settings_.TagCodePage.toStdString()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -40,6 +40,8 @@ public:
     void StartUp(const QString& collectionArgument = {});
     // Activates the language pack of the LangName setting and sets every text of the window.
     void ApplyLanguage();
+    // Every reader and writer of 8-bit tag texts follows the TagCodePage setting.
+    void ApplyTagCodePage();
 
     Settings& AppSettings() { return settings_; }
     const VolumeTable& Volumes() const { return *volumes_; }

@@ -2,6 +2,7 @@
 
 #include "core/LanguagePacks.h"
 #include "core/Messages.h"
+#include "platform/CodePage.h"
 #include "platform/Settings.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/OkCancelButtons.h"
@@ -38,6 +39,7 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
       id3v2_(new QRadioButton(QStringLiteral("ID3v2"))),
       autoOpen_(new QCheckBox(MessageText(Msg::AutoOpenLastCollection))),
       windowSettings_(new QCheckBox(MessageText(Msg::RestoreWindowSettings))),
+      codePages_(new QComboBox),
       languages_(new QComboBox),
       languageName_(new QLabel) {
     setWindowTitle(MessageText(Msg::Options));
@@ -61,12 +63,18 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     (settings_.PreferTag == 2 ? id3v2_ : id3v1_)->setChecked(true);
     autoOpen_->setChecked(settings_.AutoOpen);
     windowSettings_->setChecked(settings_.UseWindowSettings);
+    for (const std::string& page : CommonCodePages()) codePages_->addItem(QString::fromStdString(page));
+    const QString codePage = QString::fromStdString(CodePageOfSetting(settings_.TagCodePage.toStdString()).Name());
+    if (codePages_->findText(codePage) < 0) codePages_->addItem(codePage);
+    codePages_->setCurrentText(codePage);
 
     auto* tagVersion = new QGroupBox(MessageText(Msg::PreferredTagVersion));
     auto* tagLayout = new QHBoxLayout(tagVersion);
     tagLayout->addWidget(id3v1_);
     tagLayout->addWidget(id3v2_);
     tagLayout->addStretch();
+    tagLayout->addWidget(new QLabel(QStringLiteral("8-bit texts:")));
+    tagLayout->addWidget(codePages_);
 
     auto* language = new QGroupBox(MessageText(Msg::LanguagePack));
     auto* languageLayout = new QHBoxLayout(language);
@@ -111,6 +119,7 @@ void OptionsDialog::accept() {
     settings_.ValidFiles = validFiles_->isChecked();
     settings_.GuessedEncoder = guessedEncoder_->isChecked();
     settings_.PreferTag = id3v2_->isChecked() ? 2 : 1;
+    settings_.TagCodePage = codePages_->currentText();
     settings_.AutoOpen = autoOpen_->isChecked();
     settings_.UseWindowSettings = windowSettings_->isChecked();
     QDialog::accept();

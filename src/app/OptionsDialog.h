@@ -12,14 +12,15 @@ namespace velmora {
 
 struct Settings;
 
-// The general settings and the language pack. Ok stores them into the settings; Cancel changes
-// nothing.
+// The general settings, the code page of 8-bit tag texts and the language pack. Ok stores them
+// into the settings; Cancel changes nothing.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
     OptionsDialog(Settings& settings, const QStringList& languageFolders, QWidget* parent = nullptr);
 
     QComboBox* LanguageList() const { return languages_; }
+    QComboBox* CodePageList() const { return codePages_; }
     QString LanguageName() const;
 
     void accept() override;
@@ -36,6 +37,7 @@ private:
     QRadioButton* id3v2_;
     QCheckBox* autoOpen_;
     QCheckBox* windowSettings_;
+    QComboBox* codePages_;
     QComboBox* languages_;
     QLabel* languageName_;
 };

@@ -1,6 +1,7 @@
 #include "audio/Id3v1.h"
 
 #include "audio/Genres.h"
+#include "audio/TagCodePage.h"
 #include "platform/Text.h"
 
 #include <fcntl.h>
@@ -44,11 +45,14 @@ std::string_view WithoutLeadingBlanks(std::string_view text) {
     return text;
 }
 
-// Writes text as ISO-8859-1 into its field, cut to the width; the rest of the field stays as it is.
+// Writes text in the tag code page into its field, cut to the width; the rest of the field stays
+// as it is.
 void PutField(Id3v1Block& block, FieldSpan field, std::string_view text) {
-    const std::string bytes = Utf8ToLatin1(text);
-    std::memcpy(block.data() + field.offset, bytes.data(), std::min(bytes.size(), field.width));
+    const std::string bytes = TagCodePage()->FromUtf8(text, field.width);
+    std::memcpy(block.data() + field.offset, bytes.data(), bytes.size());
 }
+
+std::string FieldText(std::string_view bytes) { return TagCodePage()->ToUtf8(bytes); }
 
 std::string CutText(std::string_view text, std::size_t width) { return std::string(Utf8Left(text, width)); }
 
@@ -107,13 +111,13 @@ int RemoveId3v1Block(const NativePath& path, std::int64_t minimumLength) {
 
 MpegAudioTagFields ReadMpegAudioTagBlock(const Id3v1Block& block) {
     const auto text = [&](FieldSpan field) {
-        return Latin1ToUtf8(WithoutLeadingBlanks(WithoutTrailingBlanks(UpToZero(FieldBytes(block, field)))));
+        return FieldText(WithoutLeadingBlanks(WithoutTrailingBlanks(UpToZero(FieldBytes(block, field)))));
     };
     MpegAudioTagFields fields;
     fields.Title = text(kTitleSpan);
     fields.Artist = text(kArtistSpan);
     fields.Album = text(kAlbumSpan);
-    fields.Year = Latin1ToUtf8(FieldBytes(block, kYearSpan));
+    fields.Year = FieldText(FieldBytes(block, kYearSpan));
     fields.Comment = text(kCommentSpan);
     fields.Track = block[kTrackByte];
     fields.Genre = block[kGenreByte];
@@ -138,7 +142,7 @@ void TID3v1Tag::Load(std::span<const std::uint8_t> block) {
     if (!IsId3v1Block(block)) return;
     exists_ = true;
     const auto text = [&](FieldSpan field) {
-        return Latin1ToUtf8(WithoutTrailingControls(UpToZero(FieldBytes(block, field))));
+        return FieldText(WithoutTrailingControls(UpToZero(FieldBytes(block, field))));
     };
     title_ = text(kTitleSpan);
     artist_ = text(kArtistSpan);
@@ -238,7 +242,7 @@ bool TID3v1::ReadFromFile(AudioFile& file) {
     exists_ = true;
     const std::uint8_t zero = block[kZeroByte], track = block[kTrackByte];
     versionId_ = ((zero == 0 && track != 0) || (zero == ' ' && track != ' ')) ? 2 : 1;
-    const auto text = [&](FieldSpan field) { return Latin1ToUtf8(WithoutTrailingControls(FieldBytes(block, field))); };
+    const auto text = [&](FieldSpan field) { return FieldText(WithoutTrailingControls(FieldBytes(block, field))); };
     title_ = text(kTitleSpan);
     artist_ = text(kArtistSpan);
     album_ = text(kAlbumSpan);

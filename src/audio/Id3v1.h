@@ -9,8 +9,9 @@
 // - TID3v1Tag: tag editor, renamer, the second-opinion analyser and the MPEGplus reader;
 // - the block rules of TMPEGAudio (ReadMpegAudioTagBlock, BuildMpegAudioTagBlock);
 // - TID3v1: the Monkey's Audio reader.
-// Texts are ISO-8859-1 on disk and UTF-8 in memory; written back as ISO-8859-1 with "?" for
-// characters outside it. Field widths count characters, which are bytes on disk.
+// Texts are in the tag code page on disk (ISO-8859-1 unless set) and UTF-8 in memory; written back
+// in that page with "?" for characters outside it. Field widths count characters, and on disk
+// bytes, never a character cut in two.
 
 #include "audio/AudioFile.h"
 

@@ -1,5 +1,6 @@
 #include "audio/Id3v2Text.h"
 
+#include "audio/TagCodePage.h"
 #include "platform/Text.h"
 
 #include <string_view>
@@ -13,24 +14,6 @@ enum Encoding : std::uint8_t { kLatin1 = 0, kUtf16WithBom = 1, kUtf16BigEndian =
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr char32_t kBrokenSurrogate = 0xFFFFFFFF;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | c >> 6);
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | c >> 12);
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | c >> 18);
-        out += char(0x80 | (c >> 12 & 0x3F));
-        out += char(0x80 | (c >> 6 & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 std::string_view AsText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -95,7 +78,7 @@ int DecodeSingleByteText(std::span<const std::uint8_t> data, bool utf8, std::str
     }
     const std::string_view bytes = AsText(data.subspan(1, end - 1));
     if (!utf8) {
-        text = Latin1ToUtf8(bytes);
+        text = TagCodePage()->ToUtf8(bytes);
     } else if (IsValidUtf8(bytes)) {
         text.assign(bytes);
     } else {
@@ -156,7 +139,7 @@ std::string DecodeId3v2Comment(std::span<const std::uint8_t> data, std::size_t m
         std::size_t end = start;
         while (end < data.size() && data[end] != 0) ++end;
         const std::string_view bytes = AsText(data.subspan(start, end - start));
-        text = encoding == kLatin1 ? Latin1ToUtf8(bytes) : Decode8BitText(std::string(bytes));
+        text = encoding == kLatin1 ? TagCodePage()->ToUtf8(bytes) : Decode8BitText(std::string(bytes));
     } else {
         Utf16Reader reader(data, start, true);
         if (encoding == kUtf16WithBom) reader.ReadByteOrderMark();

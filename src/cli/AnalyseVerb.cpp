@@ -45,6 +45,8 @@ int RunAnalyse(const QStringList&) {
         } else if (argument == "--prefer-tag" && i + 1 < arguments.size() &&
                    (arguments[i + 1] == "1" || arguments[i + 1] == "2")) {
             options.preferTag = arguments[++i].toInt();
+        } else if (argument == "--code-page" && i + 1 < arguments.size()) {
+            if (!UseCodePageOption(arguments[++i])) return kExitUsage;
         } else {
             return UsageError(kVerb);
         }
@@ -64,7 +66,8 @@ int RunAnalyse(const QStringList&) {
     return status;
 }
 
-const VerbRegistration registration{kVerb, "[--valid-only] [--prefer-tag 1|2] [--guessed-encoder] FILE...",
+const VerbRegistration registration{kVerb,
+                                    "[--valid-only] [--prefer-tag 1|2] [--guessed-encoder] [--code-page NAME] FILE...",
                                     "print the file record of each audio file (numbers and tag texts)",
                                     &RunAnalyse};
 

@@ -35,6 +35,10 @@ QList<QByteArray> NativeArguments();
 // written as escapes (\t, \xNN), so they cannot split columns or lines.
 void AppendField(std::string& line, std::string_view text);
 
+// Makes the named page (an iconv name, any case) the code page of 8-bit tag texts, over the
+// TagCodePage setting; false, with a message on stderr, when there is no page of that name.
+bool UseCodePageOption(const QByteArray& name);
+
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 

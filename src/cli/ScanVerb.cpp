@@ -32,6 +32,7 @@ struct ScanArguments {
     std::optional<bool> validOnly;
     std::optional<int> preferTag;
     std::optional<bool> guessedEncoder;
+    std::optional<QByteArray> codePage;
 };
 
 bool Parse(const QList<QByteArray>& arguments, ScanArguments& parsed) {
@@ -54,6 +55,8 @@ bool Parse(const QList<QByteArray>& arguments, ScanArguments& parsed) {
             parsed.preferTag = arguments[++i].toInt();
         } else if (argument == "--guessed-encoder") {
             parsed.guessedEncoder = true;
+        } else if (argument == "--code-page" && hasValue) {
+            parsed.codePage = arguments[++i];
         } else {
             return false;
         }
@@ -117,6 +120,7 @@ void Warn(const QString& text) { QTextStream(stderr) << "velmora-cli: warning: "
 int RunScan(const QStringList&) {
     ScanArguments arguments;
     if (!Parse(NativeArguments(), arguments)) return UsageError(kVerb);
+    if (arguments.codePage && !UseCodePageOption(*arguments.codePage)) return kExitUsage;
     Settings settings;
     LoadSettings(*OpenUserSettings(), settings);
     const QString collectionPath = QFileInfo(Display(arguments.collection)).absoluteFilePath();
@@ -171,7 +175,8 @@ int RunScan(const QStringList&) {
 
 const VerbRegistration registration{
     kVerb,
-    "FILE SOURCE [--name TEXT] [--update | --new] [--valid-only] [--prefer-tag 1|2] [--guessed-encoder]",
+    "FILE SOURCE [--name TEXT] [--update | --new] [--valid-only] [--prefer-tag 1|2] [--guessed-encoder]"
+    " [--code-page NAME]",
     "catalogue the folder or drive SOURCE as a volume of the collection FILE (created when missing) and save "
     "it",
     &RunScan};

@@ -1,8 +1,11 @@
 #include "cli/CliVerbs.h"
+#include "audio/TagCodePage.h"
 #include "core/ProgramLinks.h"
+#include "platform/Settings.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QTextStream>
 
 #include <algorithm>
@@ -53,11 +56,27 @@ int PrintVerbHelp(const std::string& name, const Verb& verb) {
 
 bool IsHelpOption(const QString& argument) { return argument == "--help" || argument == "-h"; }
 
+void UseCodePageSetting() {
+    Settings settings;
+    LoadSettings(*OpenUserSettings(), settings);
+    SetTagCodePage(CodePageOfSetting(settings.TagCodePage.toStdString()));
+}
+
 }  // namespace
 
 VerbRegistration::VerbRegistration(const char* name, const char* usage, const char* summary,
                                    VerbFunction run) {
     Verbs()[name] = Verb{usage, summary, run};
+}
+
+bool UseCodePageOption(const QByteArray& name) {
+    const std::optional<CodePage> page = CodePage::Named(name.toStdString());
+    if (!page) {
+        QTextStream(stderr) << "velmora-cli: unknown code page: " << QString::fromLocal8Bit(name) << '\n';
+        return false;
+    }
+    SetTagCodePage(*page);
+    return true;
 }
 
 int Fail(const QString& text) {
@@ -121,5 +140,6 @@ int main(int argc, char* argv[]) {
     const auto found = Verbs().find(verb);
     if (found == Verbs().end()) return UsageError(verb);
     if (std::any_of(arguments.begin(), arguments.end(), IsHelpOption)) return PrintVerbHelp(verb, found->second);
+    UseCodePageSetting();
     return found->second.run(arguments);
 }

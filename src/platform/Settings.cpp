@@ -173,6 +173,7 @@ void ForEachSetting(Settings& s, SettingVisitor& v) {
     v.Visit("LastEditDir", s.LastEditDir, empty);
     v.Visit("ColumnAutoSize", s.ColumnAutoSize, false);
     v.Visit("EnqueueCommand", s.EnqueueCommand, empty);
+    v.Visit("TagCodePage", s.TagCodePage, QStringLiteral("ISO-8859-1"));
 }
 
 Settings::Settings() {

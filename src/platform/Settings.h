@@ -91,6 +91,7 @@ struct Settings {
     QString LastEditDir;
     bool ColumnAutoSize;
     QString EnqueueCommand;  // program and arguments that append a playlist to a player's queue
+    QString TagCodePage;     // iconv name of the code page of 8-bit tag texts
 };
 
 // Walks every stored value in the table's order with its name ("LastCol3"), its member and its

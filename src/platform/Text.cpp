@@ -11,12 +11,9 @@
 #include <utility>
 
 namespace velmora {
-namespace {
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
+constexpr char32_t kInvalid = kInvalidUtf8;
 
-// Decodes the character at pos and advances pos past it; an invalid sequence (overlong,
-// surrogate, beyond U+10FFFF, truncated) yields kInvalid and advances by one byte.
 char32_t NextUtf8Character(std::string_view text, std::size_t& pos) {
     const auto byte = [&](std::size_t i) { return std::uint8_t(text[i]); };
     const std::uint8_t lead = byte(pos);
@@ -57,19 +54,25 @@ char32_t NextUtf8Character(std::string_view text, std::size_t& pos) {
     return value;
 }
 
-// c lies in the Basic Multilingual Plane: the 8-bit encodings here never leave it.
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
         out += char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0xF0 | c >> 18);
+        out += char(0x80 | (c >> 12 & 0x3F));
+        out += char(0x80 | (c >> 6 & 0x3F));
         out += char(0x80 | (c & 0x3F));
     }
 }
+
+namespace {
 
 // Windows-1252 bytes 0x80..0x9F; the five undefined ones map to the C1 control of the same code.
 constexpr std::array<char16_t, 32> kWindows1252High = {
@@ -114,29 +117,12 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) AppendUtf8(out, std::uint8_t(c));
-    return out;
-}
-
 std::string Windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (const char c : bytes) {
         const std::uint8_t b = std::uint8_t(c);
         AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : b);
-    }
-    return out;
-}
-
-std::string Utf8ToLatin1(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const char32_t c = NextUtf8Character(text, pos);
-        out += c <= 0xFF ? char(c) : '?';
     }
     return out;
 }

@@ -12,10 +12,13 @@ namespace velmora {
 
 bool IsValidUtf8(std::string_view bytes);
 
-std::string Latin1ToUtf8(std::string_view bytes);
+inline constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
+// Decodes the character at pos and advances pos past it; an invalid sequence (overlong,
+// surrogate, beyond U+10FFFF, truncated) yields kInvalidUtf8 and advances by one byte.
+char32_t NextUtf8Character(std::string_view text, std::size_t& pos);
+void AppendUtf8(std::string& out, char32_t c);
+
 std::string Windows1252ToUtf8(std::string_view bytes);
-// Characters outside ISO-8859-1 and bytes that are not valid UTF-8 become "?".
-std::string Utf8ToLatin1(std::string_view text);
 // Text of a file written by this program or by an older 8-bit one: UTF-8 when the bytes are
 // valid UTF-8, else Windows-1252. A valid buffer is taken over as it is: move it in.
 std::string Decode8BitText(std::string bytes);

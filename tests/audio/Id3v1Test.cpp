@@ -1,5 +1,7 @@
 #include "audio/Id3v1.h"
 
+#include "audio/TagCodePage.h"
+
 #include "support/MpegStream.h"
 #include "support/TestData.h"
 
@@ -140,6 +142,26 @@ TEST_F(Id3v1Test, SavePadsWithBlanksAndWritesTheTrackBytes) {
     tag.Load(block);
     EXPECT_EQ(tag.Comment(), "1234567890123456789012345678");
     EXPECT_EQ(tag.Track(), 4);
+}
+
+TEST_F(Id3v1Test, TextsAreInTheTagCodePage) {
+    const Bytes bytes = test::Id3v1Tag({.title = "\xCF\xF0\xE8\xE2\xE5\xF2", .artist = "\xC6"});
+    Id3v1Block block;
+    std::copy(bytes.begin(), bytes.end(), block.begin());
+    TID3v1Tag tag;
+    tag.Load(block);
+    EXPECT_EQ(tag.Title(), "\u00CF\u00F0\u00E8\u00E2\u00E5\u00F2");  // ISO-8859-1 until set
+
+    SetTagCodePage(*CodePage::Named("WINDOWS-1251"));
+    tag.Load(block);
+    EXPECT_EQ(tag.Title(), "Привет");
+    EXPECT_EQ(ReadMpegAudioTagBlock(block).Artist, "Ж");
+    tag.SetField(TID3v1Tag::kAlbum, "ЁΩ");  // Ω is not in the page
+    const Id3v1Block saved = tag.Save();
+    EXPECT_TRUE(std::equal(saved.begin() + 3, saved.begin() + 9, block.begin() + 3));
+    EXPECT_EQ(saved[63], 0xA8);
+    EXPECT_EQ(saved[64], '?');
+    SetTagCodePage(CodePage::Latin1());
 }
 
 TEST_F(Id3v1Test, SaveToFileOverwritesInPlaceOrAppends) {

@@ -1,5 +1,7 @@
 #include "audio/Id3v2.h"
 
+#include "audio/TagCodePage.h"
+
 #include "support/Id3v2Tags.h"
 #include "support/ScratchDir.h"
 
@@ -68,6 +70,17 @@ TEST(Id3v2TextTest, DecodesEveryEncodingIntoUtf8) {
         EXPECT_EQ(DecodeId3v2Text(Bytes(c.data), text), c.code) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
     }
+}
+
+TEST(Id3v2TextTest, EncodingZeroIsInTheTagCodePage) {
+    SetTagCodePage(*CodePage::Named("KOI8-R"));
+    std::string text;
+    EXPECT_EQ(DecodeId3v2Text(Bytes("\0\xF0\xD2\xC9\xD7\xC5\xD4"s), text), kTextOk);
+    EXPECT_EQ(text, "Привет");
+    EXPECT_EQ(DecodeId3v2Comment(Bytes("\0rus\0\xF0\xD2\xC9"s), 30), "При");
+    EXPECT_EQ(DecodeId3v2Text(Bytes("\x03\xE6\x97\xA5"s), text), kTextOk);  // other encodings keep theirs
+    EXPECT_EQ(text, "日");
+    SetTagCodePage(CodePage::Latin1());
 }
 
 TEST(Id3v2TextTest, CommentTextFollowsLanguageAndDescription) {

@@ -157,6 +157,7 @@ TEST_F(SettingsTest, DefaultsOfTheTable) {
     EXPECT_EQ(s.PreferTag, 1);
     EXPECT_FALSE(s.ColumnAutoSize);
     EXPECT_EQ(s.EnqueueCommand, "");
+    EXPECT_EQ(s.TagCodePage, "ISO-8859-1");
 }
 
 TEST_F(SettingsTest, EveryValueSurvivesARoundTrip) {

@@ -34,15 +34,9 @@ TEST(TextTest, Utf8Validity) {
 
 TEST(TextTest, EightBitConversions) {
     const std::string bytes = "caf\xE9 \x80 \x93quoted\x94 \x81 \xFF";
-    EXPECT_EQ(Latin1ToUtf8(bytes), "café \u0080 \u0093quoted\u0094 \u0081 ÿ");
     EXPECT_EQ(Windows1252ToUtf8(bytes), "café € “quoted” \u0081 ÿ");
     EXPECT_EQ(Decode8BitText(bytes), Windows1252ToUtf8(bytes));
     EXPECT_EQ(Decode8BitText("café €"), "café €");
-
-    EXPECT_EQ(Utf8ToLatin1("café ÿ"), "caf\xE9 \xFF");
-    EXPECT_EQ(Utf8ToLatin1("€ 𝄞 Ω"), "? ? ?");  // one "?" per character, four-byte ones included
-    EXPECT_EQ(Utf8ToLatin1("a\xFFz"), "a?z");    // a stray byte is not a character
-    EXPECT_EQ(Utf8ToLatin1(Latin1ToUtf8(bytes)), bytes);
 }
 
 TEST(TextTest, CharacterCountsAndCutsNeverSplitACharacter) {

@@ -162,6 +162,8 @@ private slots:
         OptionsDialog dialog(settings, {folder.path()});
         for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) box->setChecked(!box->isChecked());
         dialog.findChildren<QRadioButton*>().at(1)->setChecked(true);
+        QCOMPARE(dialog.CodePageList()->currentText(), QStringLiteral("ISO-8859-1"));
+        dialog.CodePageList()->setCurrentText("WINDOWS-1251");
         dialog.accept();
         const Settings defaults;
         QCOMPARE(settings.AutoBackup, !defaults.AutoBackup);
@@ -170,6 +172,18 @@ private slots:
         QCOMPARE(settings.AutoOpen, !defaults.AutoOpen);
         QCOMPARE(settings.UseWindowSettings, !defaults.UseWindowSettings);
         QCOMPARE(settings.PreferTag, 2);
+        QCOMPARE(settings.TagCodePage, QStringLiteral("WINDOWS-1251"));
+    }
+
+    void OptionsDialogShowsTheCodePageOfTheSettingInItsIconvSpelling() {
+        QTemporaryDir folder;
+        Settings settings;
+        settings.TagCodePage = "koi8-r";
+        OptionsDialog dialog(settings, {folder.path()});
+        QCOMPARE(dialog.CodePageList()->currentText(), QStringLiteral("KOI8-R"));
+        settings.TagCodePage = "no such page";
+        OptionsDialog unknown(settings, {folder.path()});
+        QCOMPARE(unknown.CodePageList()->currentText(), QStringLiteral("ISO-8859-1"));
     }
 };
 
