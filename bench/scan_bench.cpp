@@ -1,6 +1,6 @@
-// Scan speed over a tree of 20 000 small real audio files (MP3 with ID3v1, MP3 with ID3v2, Ogg
-// Vorbis, WAV; 20 per folder, three levels of folders) against two baselines measured in the
-// same run: a walk that lists the folders and stats every file, and a walk that opens every file,
+// Scan speed over two trees of 20 000 small real audio files (the MP3 era's formats, and today's:
+// FLAC, Opus, MP4, WavPack, Musepack SV8; 20 per folder, three levels of folders), each against two
+// baselines measured in the same run: a walk that lists the folders and stats every file, and a walk that opens every file,
 // reads its first 4 KiB and its last 128 bytes and closes it. Prints files per second, the
 // ratios and the peak memory of each scan; run as root, also with the page cache dropped.
 #include <dirent.h>
@@ -184,11 +184,9 @@ void Report(const char* title, std::vector<Measure>& measures) {
                 one / measures[3].Median(), one / measures[4].Median());
 }
 
-}  // namespace
 
-int main() {
-    const QString root = ScanBenchTreeRoot();
-    if (!BuildTree(root)) {
+int MeasureTree(const QString& root, TemplateMaker makeTemplates, const char* contents) {
+    if (!BuildTree(root, makeTemplates)) {
         std::fprintf(stderr, "cannot build the tree in %s\n", qPrintable(root));
         return 1;
     }
@@ -201,8 +199,8 @@ int main() {
         {"scan, pool of 2", [&] { return Scan(path, 2); }},
         {"scan, pool of " + std::to_string(workers) + " (default)", [&] { return Scan(path, workers); }}};
     const long baseKib = PeakMemoryKib();
-    std::printf("tree %s: %d files in %d folders (40%% MP3 + ID3v1, 30%% MP3 + ID3v2, 20%% Ogg, 10%% WAV)\n",
-                qPrintable(root), kFiles, kFiles / kFilesPerFolder);
+    std::printf("\ntree %s: %d files in %d folders (%s)\n", qPrintable(root), kFiles, kFiles / kFilesPerFolder,
+                contents);
     std::printf("memory before the runs: %ld MB; peaks include it\n", baseKib / 1024);
 
     measures[1].run();  // warm the page cache
@@ -225,5 +223,21 @@ int main() {
         }
     }
     Report("cold page cache (dropped before each run), median of 3 runs", cold);
+    return 0;
+}
+
+}  // namespace
+
+// With "classic" or "current", only that tree.
+int main(int argc, char* argv[]) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    if (only != "current" &&
+        MeasureTree(ScanBenchTreeRoot(), MakeClassicTemplates, "40% MP3 + ID3v1, 30% MP3 + ID3v2, 20% Ogg, 10% WAV") != 0)
+        return 1;
+    if (only != "classic" &&
+        MeasureTree(CurrentFormatsTreeRoot(), MakeCurrentTemplates,
+                    "20% FLAC, 20% Opus, 20% AAC in MP4 with moov last, 10% ALAC, 10% WavPack, 10% Musepack SV8, "
+                    "10% MP3 + ID3v2") != 0)
+        return 1;
     return 0;
 }
