@@ -2,7 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <array>
 #include <charconv>
+#include <cstdint>
 
 namespace velmora {
 namespace {
@@ -10,15 +12,28 @@ namespace {
 constexpr char kFirstNumberDelimiter = '\x01';
 constexpr char kFirstTextDelimiter = '\x15';  // 21
 
-// The part between the first occurrence of `open` and the first occurrence of `close`; false
-// when either is absent or they stand the wrong way round.
-bool FieldBetween(std::string_view text, char open, char close, std::string_view& field) {
-    const std::size_t start = text.find(open);
-    if (start == std::string_view::npos) return false;
-    const std::size_t end = text.find(close);
-    if (end == std::string_view::npos || end <= start) return false;
-    field = text.substr(start + 1, end - start - 1);
-    return true;
+// The first position in text of each of the count bytes from `first` on (npos where absent), in
+// one pass that ends once all are found: the number delimiters stand near a record's start.
+template <std::size_t count>
+std::array<std::size_t, count> FirstPositions(std::string_view text, char first) {
+    std::array<std::size_t, count> positions;
+    positions.fill(std::string_view::npos);
+    std::size_t missing = count;
+    for (std::size_t i = 0; i < text.size() && missing > 0; ++i) {
+        const std::size_t index = std::uint8_t(text[i] - first);
+        if (index < count && positions[index] == std::string_view::npos) {
+            positions[index] = i;
+            --missing;
+        }
+    }
+    return positions;
+}
+
+// The part between two delimiter positions; empty when either is absent or they stand the wrong
+// way round.
+std::string_view Between(std::string_view text, std::size_t open, std::size_t close) {
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open) return {};
+    return text.substr(open + 1, close - open - 1);
 }
 
 // Appends text with every character below 32 turned into a blank: no stored name or tag text
@@ -59,10 +74,10 @@ std::string_view RecordName(std::string_view text) {
 }
 
 void RecordNumbers(std::string_view text, RecordNumberFields& numbers) {
-    for (int i = 0; i < 6; ++i) {
-        std::string_view field;
-        const char open = static_cast<char>(kFirstNumberDelimiter + i);
-        if (!FieldBetween(text, open, static_cast<char>(open + 1), field) || field.empty()) continue;
+    const auto at = FirstPositions<7>(text, kFirstNumberDelimiter);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::string_view field = Between(text, at[i], at[i + 1]);
+        if (field.empty()) continue;
         std::int32_t value = 0;
         const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (error == std::errc() && end == field.data() + field.size()) numbers[i] = value;
@@ -70,12 +85,8 @@ void RecordNumbers(std::string_view text, RecordNumberFields& numbers) {
 }
 
 void RecordTexts(std::string_view text, RecordTextViews& texts) {
-    for (int j = 0; j < 6; ++j) {
-        const char open = static_cast<char>(kFirstTextDelimiter + j);
-        std::string_view field;
-        texts[j] = FieldBetween(text, open, static_cast<char>(open + 1), field) ? field
-                                                                                 : std::string_view();
-    }
+    const auto at = FirstPositions<7>(text, kFirstTextDelimiter);
+    for (std::size_t j = 0; j < 6; ++j) texts[j] = Between(text, at[j], at[j + 1]);
 }
 
 std::string BuildFileRecord(std::string_view name, const RecordNumberFields& numbers,

@@ -67,6 +67,14 @@ TEST(DuplicatesTest, ThreeEqualKeysThenADifferentOneLeaveTheThree) {
     EXPECT_EQ(groups.groupStarts, (std::vector<std::size_t>{0}));
 }
 
+TEST(DuplicatesTest, GroupsInKeyOrderMembersInTreeOrder) {
+    CollectionTree tree = test::HeaderOnlyTree();
+    AppendVolume(tree, "CD");
+    for (const char* name : {"zeta", "beta", "Alpha", "ZETA", "x", "alpha", "BETA", "Zeta"}) AppendFile(tree, 2, name);
+    EXPECT_EQ(Groups(tree, FindDuplicates(tree, 1, {true, false, false, SearchScope::Files})),
+              (std::vector<std::vector<std::string>>{{"Alpha", "alpha"}, {"beta", "BETA"}, {"zeta", "ZETA", "Zeta"}}));
+}
+
 TEST(DuplicatesTest, AFolderAndAFileOfEqualSizeAndDuration) {
     CollectionTree tree = test::HeaderOnlyTree();
     AppendVolume(tree, "CD");
