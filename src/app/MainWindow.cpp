@@ -8,12 +8,14 @@
 #include "app/MainActions.h"
 #include "app/OptionsDialog.h"
 #include "app/ReportCommands.h"
+#include "app/PlaybackCommands.h"
 #include "app/VolumeCommands.h"
 #include "app/SearchCommands.h"
 #include "app/VolumeScanCommands.h"
 #include "app/WindowSettings.h"
 #include "audio/TagCodePage.h"
 #include "core/Collection.h"
+#include "cover/ui/CoverDialog.h"
 #include "core/LanguagePacks.h"
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
@@ -57,6 +59,7 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     volumeCommands_ = new VolumeCommands(*this, *collection_, *browser_);
     new ReportCommands(*this, *collection_);  // a child of the window
     searchCommands_ = new SearchCommands(*this, *collection_);
+    playbackCommands_ = new PlaybackCommands(*this, *collection_, *browser_);
     ConnectCommands();
     Retranslate();
 }
@@ -66,6 +69,7 @@ MainWindow::~MainWindow() {
     delete scanCommands_;
     delete volumeCommands_;
     delete searchCommands_;
+    delete playbackCommands_;
     delete commands_;
     delete browser_;
 }
@@ -116,6 +120,8 @@ void MainWindow::EditOptions() {
 void MainWindow::ApplyTagCodePage() {
     SetTagCodePage(CodePageOfSetting(settings_.TagCodePage.toStdString()));
 }
+
+void MainWindow::ShowCover() { ShowCoverDialog(settings_, *volumes_, collection_->Tree(), this); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!commands_->ConfirmDiscard()) {
@@ -194,6 +200,7 @@ void MainWindow::ConnectCommands() {
     connect(a.Font1, &QAction::triggered, this, &MainWindow::ChooseFont);
     connect(a.Options1, &QAction::triggered, this, &MainWindow::EditOptions);
     connect(a.Columns1, &QAction::triggered, this, &MainWindow::EditColumns);
+    connect(a.CDCover1, &QAction::triggered, this, &MainWindow::ShowCover);
     connect(a.Info1, &QAction::triggered, this, [] { OpenDocument(ManualPath()); });
     connect(a.History1, &QAction::triggered, this, [] { OpenDocument(HistoryPath()); });
     connect(a.License1, &QAction::triggered, this, [] { OpenDocument(LicensePath()); });

@@ -20,6 +20,7 @@ class Browser;
 class Collection;
 class CollectionCommands;
 class MainActions;
+class PlaybackCommands;
 class VolumeScanCommands;
 class VolumeCommands;
 class SearchCommands;
@@ -51,6 +52,7 @@ public:
     Browser& CollectionBrowser() const { return *browser_; }
     CollectionCommands& Commands() const { return *commands_; }
     VolumeCommands& VolumeMaintenance() const { return *volumeCommands_; }
+    PlaybackCommands& Playback() const { return *playbackCommands_; }
     QTreeView* ViewTree() const { return viewTree_; }
     QTableView* FileList() const { return fileList_; }
     QSplitter* Splitter() const { return splitter_; }
@@ -76,6 +78,7 @@ private:
     void ChooseFont();
     void EditOptions();
     void EditColumns();
+    void ShowCover();
 
     std::unique_ptr<QSettings> store_;
     std::unique_ptr<VolumeTable> volumes_;
@@ -91,6 +94,7 @@ private:
     VolumeScanCommands* scanCommands_ = nullptr;
     VolumeCommands* volumeCommands_ = nullptr;
     SearchCommands* searchCommands_ = nullptr;
+    PlaybackCommands* playbackCommands_ = nullptr;
 };
 using TForm1 = MainWindow;
 

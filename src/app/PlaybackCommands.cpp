@@ -1,0 +1,101 @@
+#include "app/PlaybackCommands.h"
+
+#include "app/Browser.h"
+#include "app/MainActions.h"
+#include "app/MainWindow.h"
+#include "core/Collection.h"
+#include "core/Messages.h"
+#include "core/RecordCodec.h"
+#include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace velmora {
+namespace {
+
+// Play opens the playlist through the desktop (xdg-open or the portal).
+class DesktopLauncher final : public ProcessLauncher {
+public:
+    void OpenWithDesktop(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+};
+
+// The last node's name from its last "\" on ("Rock CDs\Music\Rock" proposes "Rock").
+QString ProposedName(const CollectionTree& tree, const std::vector<Position>& nodes) {
+    if (nodes.size() != 1) return {};
+    const std::string_view name = RecordName(tree.Text(nodes.back()));
+    const std::size_t backslash = name.rfind('\\');
+    const std::string_view last = backslash == std::string_view::npos ? name : name.substr(backslash + 1);
+    return QString::fromUtf8(last.data(), qsizetype(last.size()));
+}
+
+void ShowListingWait() {
+    ShowWaitWindow(MessageText(Msg::Listing));
+    SetWaitText(MessageText(Msg::CreatePlaylist) + QStringLiteral("..."));
+}
+
+}  // namespace
+
+PlaybackCommands::PlaybackCommands(MainWindow& window, Collection& collection, Browser& browser)
+    : QObject(&window),
+      window_(window),
+      collection_(collection),
+      browser_(browser),
+      launcher_(std::make_unique<DesktopLauncher>()) {
+    MainActions& a = window.Actions();
+    connect(a.Play1, &QAction::triggered, this, &PlaybackCommands::Play);
+    connect(a.Enqueue1, &QAction::triggered, this, &PlaybackCommands::Enqueue);
+    connect(a.Playlist1, &QAction::triggered, this, &PlaybackCommands::SavePlaylist);
+}
+
+PlaybackCommands::~PlaybackCommands() = default;
+
+void PlaybackCommands::SetLauncher(std::unique_ptr<Launcher> launcher) { launcher_ = std::move(launcher); }
+
+void PlaybackCommands::SetSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
+
+void PlaybackCommands::Play() { PlayWith(PlayVerb::Play); }
+
+void PlaybackCommands::Enqueue() { PlayWith(PlayVerb::Enqueue); }
+
+void PlaybackCommands::PlayWith(PlayVerb verb) {
+    const std::vector<Position> nodes = browser_.CurrentSelection();
+    if (nodes.empty()) return;
+    ShowListingWait();
+    const QString error = PlayNodes(collection_.Tree(), nodes, window_.Volumes(), verb,
+                                    window_.AppSettings().EnqueueCommand, TemporaryPlaylistPath(), *launcher_);
+    HideWaitWindow();
+    if (!error.isEmpty()) ShowErrorMessage(error);
+}
+
+void PlaybackCommands::SavePlaylist() {
+    const std::vector<Position> nodes = browser_.CurrentSelection();
+    if (nodes.empty()) return;
+    Settings& settings = window_.AppSettings();
+    const QString path =
+        AskPlaylistPath(QDir(settings.PlayListSaveDir).filePath(ProposedName(collection_.Tree(), nodes)));
+    if (path.isEmpty()) return;
+    settings.PlayListSaveDir = QFileInfo(path).absolutePath();
+    ShowListingWait();
+    const QString error = velmora::SavePlaylist(collection_.Tree(), nodes, window_.Volumes(), path);
+    HideWaitWindow();
+    if (!error.isEmpty()) ShowErrorMessage(error);
+}
+
+QString PlaybackCommands::AskPlaylistPath(const QString& proposedPath) {
+    if (saveDialog_) return saveDialog_(proposedPath);
+    QFileDialog dialog(&window_, MessageText(Msg::SaveAsPlaylist), proposedPath,
+                       MessageText(Msg::PlaylistFile) + QStringLiteral(" (*.m3u *.pls)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("m3u"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+}  // namespace velmora

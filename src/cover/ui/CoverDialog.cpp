@@ -1,0 +1,166 @@
+#include "cover/ui/CoverDialog.h"
+
+#include "core/Messages.h"
+#include "cover/CoverDocument.h"
+#include "cover/paint/CoverPainter.h"
+#include "cover/ui/CoverOptionsDialog.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace velmora {
+namespace {
+
+constexpr std::array<double, 4> kZoomFactors = {0.25, 0.5, 1.0, 2.0};
+
+QPushButton* Button(Msg caption) { return new QPushButton(MessageText(caption)); }
+
+}  // namespace
+
+CoverDialog::CoverDialog(Settings& settings, const VolumeTable& volumes, const CollectionTree& tree, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      volumes_(volumes),
+      tree_(tree),
+      printer_(QPrinter::HighResolution),
+      drives_(new QComboBox),
+      zoom_(new QComboBox),
+      print_(Button(Msg::Print)),
+      font_(Button(Msg::Font)),
+      options_(Button(Msg::SearchOptions)),
+      today_(QDate::currentDate()) {
+    setWindowTitle(MessageText(Msg::CdCover));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    printer_.setFullPage(true);
+    printer_.setPageOrientation(QPageLayout::Portrait);
+    printer_.setDocName(MessageText(Msg::CdCover));
+    printer_.setFromTo(1, 1);
+    preview_ = new QPrintPreviewWidget(&printer_);
+
+    for (const Mount& drive : DriveList(volumes)) drives_->addItem(drive.mountPoint);
+    const QString drive = DefaultCoverDrive(volumes, settings.LastDrive, QCoreApplication::applicationDirPath());
+    if (drives_->findText(drive) < 0) drives_->addItem(drive);
+    drives_->setCurrentText(drive);
+    zoom_->addItems({QStringLiteral("25 %"), QStringLiteral("50 %"), QStringLiteral("100 %"), QStringLiteral("200 %"),
+                     MessageText(Msg::ZoomToFit), MessageText(Msg::ZoomToHeight), MessageText(Msg::ZoomToWidth)});
+    zoom_->setCurrentIndex(ClampedZoomChoice(settings.LastZoom));
+    coverFont_ = CoverFontFrom(settings.FontName.isEmpty() ? QStringLiteral("Arial") : settings.FontName,
+                               settings.FontStyle);
+    color_ = ColorFromStored(settings.FontColor);
+
+    auto* close = Button(Msg::Close);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(MessageText(Msg::CdRomDrive)));
+    controls->addWidget(drives_, 1);
+    controls->addWidget(new QLabel(MessageText(Msg::PageZoom)));
+    controls->addWidget(zoom_);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {print_, font_, options_}) buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(preview_, 1);
+    layout->addLayout(buttons);
+    resize(700, 800);
+
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this, &CoverDialog::PaintPage);
+    connect(drives_, &QComboBox::currentTextChanged, this, &CoverDialog::Redraw);
+    connect(zoom_, &QComboBox::currentIndexChanged, this, &CoverDialog::ApplyZoom);
+    connect(print_, &QPushButton::clicked, this, &CoverDialog::PrintCover);
+    connect(font_, &QPushButton::clicked, this, &CoverDialog::ChooseFont);
+    connect(options_, &QPushButton::clicked, this, &CoverDialog::EditOptions);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    ApplyZoom(zoom_->currentIndex());
+    Redraw();
+}
+
+void CoverDialog::Redraw() {
+    const CoverOptions options = CoverOptionsFrom(settings_);
+    const CoverContent content = CoverContentFor(options, volumes_, tree_, drives_->currentText(), today_);
+    page_ = LayOutCover(CoverPageBounds(PaperWidth(printer_.pageLayout())),
+                        CoverDimensionsFor(options.horizontalStretch, options.verticalStretch), content,
+                        CoverFontMeasurer(coverFont_));
+    preview_->updatePreview();
+}
+
+void CoverDialog::SetCoverFont(const QFont& font) {
+    coverFont_ = font;
+    settings_.FontSize = std::clamp(font.pointSize() > 0 ? font.pointSize() : settings_.FontSize, kMinimumFontPoints,
+                                    kMaximumFontPoints);
+    Redraw();
+}
+
+void CoverDialog::SetToday(const QDate& today) {
+    today_ = today;
+    Redraw();
+}
+
+void CoverDialog::ApplyZoom(int choice) {
+    if (choice >= 0 && choice < int(kZoomFactors.size())) {
+        preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        preview_->setZoomFactor(kZoomFactors[std::size_t(choice)]);
+    } else {
+        preview_->setZoomMode(choice == 6 ? QPrintPreviewWidget::FitToWidth : QPrintPreviewWidget::FitInView);
+    }
+}
+
+void CoverDialog::PaintPage(QPrinter* printer) {
+    QPainter painter(printer);
+    PaintCover(painter, *printer, page_, coverFont_, color_);
+}
+
+void CoverDialog::PrintCover() {
+    QPrintDialog dialog(&printer_, this);
+    dialog.setWindowTitle(MessageText(Msg::Print));
+    dialog.setMinMax(1, 1);
+    if (dialog.exec() != QDialog::Accepted) return;
+    Redraw();  // the chosen paper may differ from the preview's
+    PaintPage(&printer_);
+}
+
+void CoverDialog::ChooseFont() {
+    QFont shown = coverFont_;
+    shown.setPointSize(CoverOptionsFrom(settings_).fontPoints);
+    QFontDialog dialog(shown, this);
+    dialog.setWindowTitle(MessageText(Msg::Font));
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
+        connect(apply, &QPushButton::clicked, this, [this, &dialog] { SetCoverFont(dialog.currentFont()); });
+    }
+    if (dialog.exec() == QDialog::Accepted) SetCoverFont(dialog.selectedFont());
+}
+
+void CoverDialog::EditOptions() {
+    CoverOptionsDialog dialog(settings_, this);
+    dialog.exec();
+    Redraw();
+}
+
+void CoverDialog::done(int result) {
+    settings_.LastZoom = zoom_->currentIndex();
+    settings_.LastDrive = drives_->currentText();
+    settings_.FontName = coverFont_.family();
+    settings_.FontStyle = {coverFont_.bold(), coverFont_.italic(), coverFont_.underline(), coverFont_.strikeOut()};
+    settings_.FontColor = StoredColor(color_);
+    QDialog::done(result);
+}
+
+void ShowCoverDialog(Settings& settings, const VolumeTable& volumes, const CollectionTree& tree, QWidget* parent) {
+    CoverDialog dialog(settings, volumes, tree, parent);
+    dialog.exec();
+}
+
+}  // namespace velmora

@@ -1,0 +1,101 @@
+#include "cover/ui/CoverDialog.h"
+#include "cover/ui/CoverOptionsDialog.h"
+
+#include "support/CollectionBuilder.h"
+#include "support/FakeVolumeTable.h"
+#include "support/ModalAnswers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmora;
+
+class CoverDialogTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir folder_;
+    QString disc_;
+    test::FakeVolumeTable volumes_;
+    CollectionTree tree_ = test::HeaderOnlyTree();
+
+    std::vector<QString> Texts(const CoverDialog& dialog) {
+        std::vector<QString> texts;
+        for (const CoverText& text : dialog.Page().texts) texts.push_back(text.text);
+        return texts;
+    }
+
+private slots:
+    void initTestCase() {
+        disc_ = folder_.filePath("disc");
+        for (const char* name : {"Beta", "alpha", ".hidden"}) QVERIFY(QDir(folder_.path()).mkpath("disc/" + QString(name)));
+        volumes_.Add({disc_, "/dev/sr0", "iso9660"}, VolumeInformation{"DISC_01", 99}, DiskSpace{700 << 20, 0, 681574400});
+        test::AppendVolume(tree_, "Rock Vol 1", {0, 0, 0, 0, 0, 99});
+    }
+
+    void ShowsTheDiscAndKeepsItsChoicesOnClose() {
+        Settings settings;
+        settings.AddSize = true;
+        settings.Stretch = {300, 100};  // out of range: taken as 105
+        settings.LastZoom = 99;
+        CoverDialog dialog(settings, volumes_, tree_);
+        dialog.SetToday(QDate(2026, 3, 7));
+        QCOMPARE(dialog.DriveBox()->currentText(), disc_);  // the CD-ROM drive
+        QCOMPARE(dialog.ZoomBox()->currentIndex(), 4);
+        QCOMPARE(dialog.ZoomBox()->count(), 7);
+        QCOMPARE(dialog.Page().front.width(), 1265);
+        const std::vector<QString> texts = Texts(dialog);
+        QCOMPARE(texts.size(), size_t(5));
+        QCOMPARE(texts[0], QString("alpha"));
+        QCOMPARE(texts[1], QString("Beta"));
+        QVERIFY(texts[4].endsWith(",   650 Mb"));
+        QCOMPARE(dialog.Page().labels.at(0).text, QString("Rock Vol 1"));
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.Preview()->pageCount() == 1);
+        dialog.ZoomBox()->setCurrentIndex(2);
+        dialog.reject();
+        QCOMPARE(settings.LastZoom, 2);
+        QCOMPARE(settings.LastDrive, disc_);
+        QCOMPARE(settings.FontName, QString("Arial"));
+    }
+
+    void OptionsOkStoresAndRedrawsCancelDoesNot() {
+        Settings settings;
+        CoverDialog dialog(settings, volumes_, tree_);
+        test::WhenShown<CoverOptionsDialog>([](CoverOptionsDialog& options) {
+            QVERIFY(!options.LabelEdit()->isEnabled());
+            options.LabelBox()->setChecked(true);
+            QVERIFY(options.LabelEdit()->isEnabled());
+            options.LabelEdit()->setText("Mine");
+            options.NumerationBox()->setChecked(true);
+            options.DateBox()->setChecked(false);
+            options.HorizontalBox()->stepBy(4);
+            options.accept();
+        });
+        dialog.OptionsButton()->click();
+        QCOMPARE(settings.Stretch[0], 104);
+        QVERIFY(settings.CustomLabel);
+        QCOMPARE(dialog.Page().front.width(), 1253);
+        QCOMPARE(Texts(dialog), (std::vector<QString>{"1. alpha", "2. Beta", "1. alpha", "2. Beta"}));
+        QCOMPARE(dialog.Page().labels.at(0).text, QString("Mine"));
+
+        test::WhenShown<CoverOptionsDialog>([](CoverOptionsDialog& options) {
+            options.HorizontalBox()->stepBy(-9);
+            options.reject();
+        });
+        dialog.OptionsButton()->click();
+        QCOMPARE(settings.Stretch[0], 104);
+    }
+};
+
+QTEST_MAIN(CoverDialogTest)
+#include "CoverDialogTest.moc"
