@@ -64,7 +64,7 @@ private:
         launcher_ = launcher.get();
         window_->Playback().SetLauncher(std::move(launcher));
         window_->show();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        Refocus(window_->FileList());
     }
     // The offscreen platform does not give the activation back when the wait window closes, as a
     // window manager does.
