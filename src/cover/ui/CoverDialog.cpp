@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -132,6 +133,9 @@ void CoverDialog::PrintCover() {
 
 void CoverDialog::ChooseFont() {
     QFont shown = coverFont_;
+    // A stored name that fontconfig substitutes ("Arial") is not in the dialog's list: show the
+    // family that is really printed, so that Ok without a change keeps the printed font.
+    shown.setFamily(QFontInfo(coverFont_).family());
     shown.setPointSize(CoverOptionsFrom(settings_).fontPoints);
     QFontDialog dialog(shown, this);
     dialog.setWindowTitle(MessageText(Msg::Font));

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -94,6 +96,30 @@ private slots:
         });
         dialog.OptionsButton()->click();
         QCOMPARE(settings.Stretch[0], 104);
+    }
+
+    void FontDialogStartsOnThePrintedFontAndApplyRedraws() {
+        Settings settings;  // "Arial", which fontconfig substitutes
+        CoverDialog dialog(settings, volumes_, tree_);
+        const QString printed = QFontInfo(dialog.CoverFont()).family();
+        const int lineHeight = dialog.Page().texts.at(0).box.height();
+        QString shown;
+        test::WhenShown<QFontDialog>([&](QFontDialog& fonts) {
+            shown = fonts.currentFont().family();
+            QFont smaller = fonts.currentFont();
+            smaller.setPointSize(18);
+            fonts.setCurrentFont(smaller);
+            fonts.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Apply)->click();
+            QCOMPARE(dialog.Page().texts.at(0).box.height() < lineHeight, true);
+            fonts.reject();
+        });
+        dialog.FontButton()->click();
+        QCOMPARE(shown, printed);
+        QCOMPARE(settings.FontSize, 18);
+
+        test::WhenShown<QFontDialog>([](QFontDialog& fonts) { fonts.accept(); });
+        dialog.FontButton()->click();
+        QCOMPARE(QFontInfo(dialog.CoverFont()).family(), printed);
     }
 };
 
