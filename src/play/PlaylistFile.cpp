@@ -39,6 +39,9 @@ QByteArray PlaylistEntry(const QByteArray& path, const QByteArray& folder) {
 
 std::string PlaylistText(const std::vector<QByteArray>& paths, const QByteArray& folder, PlaylistFormat format) {
     std::string text;
+    std::size_t bytes = 64;
+    for (const QByteArray& path : paths) bytes += std::size_t(path.size()) + 16;  // room for "FileN=" and CR LF
+    text.reserve(bytes);
     if (format == PlaylistFormat::Pls) text += std::string("[playlist]") + kLineEnd;
     std::size_t number = 0;
     for (const QByteArray& path : paths) {

@@ -65,10 +65,14 @@ std::string CataloguePathBelowRoot(const CollectionTree& tree, Position node, Po
     return path;
 }
 
+// One allocation per path: the folder's path, "/" and the name as its disk bytes.
 QByteArray Joined(const QByteArray& folder, std::string_view catalogueName) {
-    QByteArray path = folder;
+    const QByteArray name = DiskName(catalogueName);
+    QByteArray path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
     if (!path.endsWith('/')) path += '/';
-    path += DiskName(catalogueName);
+    path += name;
     return path;
 }
 
