@@ -22,6 +22,9 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Paths.h"
 #include "platform/SystemVolumes.h"
+#include "tools/ui/CheckDialog.h"
+#include "tools/ui/RenamerDialog.h"
+#include "tools/ui/TagEditorDialog.h"
 #include "widgets/AppIcons.h"
 #include "widgets/MessageWindow.h"
 
@@ -209,6 +212,9 @@ void MainWindow::ConnectCommands() {
     connect(a.About1, &QAction::triggered, this, [this] { ShowAboutDialog(this); });
     connect(a.Search1, &QAction::triggered, searchCommands_, &SearchCommands::RunSearch);
     connect(a.Statistic1, &QAction::triggered, searchCommands_, &SearchCommands::ShowStatistics);
+    connect(a.TagEditor1, &QAction::triggered, this, [this] { TagEditorDialog(*volumes_, settings_, this).exec(); });
+    connect(a.FileRenamer1, &QAction::triggered, this, [this] { RenamerDialog(*volumes_, settings_, this).exec(); });
+    connect(a.Check1, &QAction::triggered, this, [this] { CheckDialog(*volumes_, this).exec(); });
 }
 
 void MainWindow::Retranslate() {

@@ -6,6 +6,7 @@
 #include "core/BuiltinMessages.h"
 #include "core/Messages.h"
 #include "support/ModalAnswers.h"
+#include "tools/ui/CheckDialog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -147,8 +148,14 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QSignalSpy check(a.Check1, &QAction::triggered);
+        bool shown = false;
+        test::WhenShown<CheckDialog>([&shown](CheckDialog& dialog) {
+            shown = true;
+            dialog.reject();
+        });
         QTest::keyClick(&window, Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(check.size(), 1);
+        QVERIFY(shown);
     }
 
     void ToolButtonsFollowTheMenuStates() {

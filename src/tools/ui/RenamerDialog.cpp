@@ -1,0 +1,281 @@
+#include "tools/ui/RenamerDialog.h"
+
+#include "core/MessageIds.h"
+#include "core/Messages.h"
+#include "platform/Text.h"
+#include "tools/NameBuilder.h"
+#include "tools/ui/FileErrorWindow.h"
+#include "tools/ui/FilterDialog.h"
+#include "tools/ui/FolderTree.h"
+#include "tools/ui/RenamerListModel.h"
+#include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velmora {
+namespace {
+
+constexpr Msg kFieldNames[] = {Msg::Title, Msg::Artist, Msg::Album, Msg::Track, Msg::Year, Msg::Comment};
+
+QString Display(const QByteArray& bytes) { return QFile::decodeName(bytes); }
+
+}  // namespace
+
+RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWidget* parent,
+                             const QString& journalPath, const QString& filterPath)
+    : QDialog(parent), settings_(settings), journal_(journalPath), renamer_(journal_, settings.PreferTag),
+      filterPath_(filterPath), tree_(new FolderTree(volumes)), pattern_(new QLineEdit), patternMenu_(new QMenu(this)),
+      list_(new QTableView), model_(new RenamerListModel(renamer_, this)),
+      rename_(new QPushButton(MessageText(Msg::Rename))), restore_(new QPushButton(MessageText(Msg::Restore))),
+      delete_(new QPushButton(MessageText(Msg::Delete))), filter_(new QPushButton(MessageText(Msg::Filter))) {
+    setWindowTitle(MessageText(Msg::FileRenamer));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setMinimumSize(480, 380);
+
+    switch (LoadFilterFile(filterPath_, table_)) {
+    case FilterFileState::kRead: break;
+    case FilterFileState::kUnreadable: filterWritable_ = false; [[fallthrough]];
+    case FilterFileState::kMissing: table_ = DefaultReplacementTable(); break;
+    }
+
+    tree_->setRootIsDecorated(false);
+    tree_->SetActive(true);
+    auto* source = new QGroupBox(MessageText(Msg::Source));
+    (new QVBoxLayout(source))->addWidget(tree_);
+
+    pattern_->setMaxLength(kMaxPatternLength);
+    pattern_->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* name = new QGroupBox(MessageText(Msg::Name));
+    auto* nameLayout = new QGridLayout(name);
+    nameLayout->addWidget(pattern_, 0, 0, 1, 4);
+    for (int field = 0; field < 6; ++field) {
+        nameLayout->addWidget(new QLabel(QStringLiteral("%0") + QString::number(field + 1)), 1 + field % 3, field / 3 * 2);
+        nameLayout->addWidget(new QLabel(MessageText(kFieldNames[field])), 1 + field % 3, field / 3 * 2 + 1);
+    }
+
+    list_->setModel(model_);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    list_->verticalHeader()->hide();
+    list_->horizontalHeader()->setSectionsClickable(true);
+    list_->horizontalHeader()->setSortIndicatorShown(false);
+    list_->setShowGrid(false);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {rename_, restore_, delete_, filter_}) buttons->addWidget(button);
+    auto* close = new QPushButton(MessageText(Msg::Close));
+    buttons->addWidget(close);
+    buttons->addStretch();
+    for (QPushButton* button : {rename_, restore_, delete_, filter_, close}) button->setAutoDefault(false);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(source, 1);
+    top->addWidget(name, 1);
+    auto* left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addWidget(list_, 2);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    model_->OnCaptionEdited = [this](std::size_t entry, const QString& typed) { RenameByHand(entry, typed); };
+    connect(tree_, &FolderTree::SelectionChanged, this, [this] { LoadFolder(tree_->SelectedPath()); });
+    connect(pattern_, &QLineEdit::textChanged, this, &RenamerDialog::UpdateButtons);
+    connect(pattern_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        patternMenu_->clear();
+        for (int field = 0; field < 6; ++field) {
+            patternMenu_->addAction(MessageText(kFieldNames[field]), this, [this, field] {
+                if (pattern_->text().size() < kMaxPatternLength) {
+                    pattern_->setText(pattern_->text() + QStringLiteral("%0") + QString::number(field + 1));
+                }
+            });
+        }
+        patternMenu_->popup(pattern_->mapToGlobal(at));
+    });
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &RenamerDialog::UpdateButtons);
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        // The header has flipped its indicator already; the model knows the order that was.
+        const bool wasAscending = model_->SortColumn() == column && model_->SortOrder() == Qt::AscendingOrder;
+        const Qt::SortOrder order = wasAscending ? Qt::DescendingOrder : Qt::AscendingOrder;
+        list_->horizontalHeader()->setSortIndicator(column, order);
+        model_->SortBy(column, order);
+    });
+    connect(list_, &QAbstractItemView::doubleClicked, this, &RenamerDialog::OpenFile);
+    connect(rename_, &QPushButton::clicked, this, &RenamerDialog::RenameSelected);
+    connect(restore_, &QPushButton::clicked, this, &RenamerDialog::RestoreSelected);
+    connect(delete_, &QPushButton::clicked, this, &RenamerDialog::DeleteSelected);
+    connect(filter_, &QPushButton::clicked, this, [this] {
+        if (ShowFilterDialog(table_, this)) filterWritable_ = true;
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    pattern_->setText(settings_.LastMacro);
+    // Selecting the folder in the tree loads it; without one the list stays empty and disabled.
+    if (!tree_->SelectPath(settings_.LastEditDir).isValid()) LoadFolder(tree_->SelectedPath());
+}
+
+RenamerDialog::~RenamerDialog() = default;
+
+void RenamerDialog::LoadFolder(const QString& folder) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        WaitWindowScope wait(MessageText(Msg::Loading));
+        SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
+        renamer_.Load(QFile::encodeName(folder));
+    } else {
+        renamer_.Load({});
+    }
+    model_->Reset();
+    list_->setEnabled(!renamer_.Entries().empty());
+    if (!renamer_.Entries().empty()) list_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
+    UpdateButtons();
+}
+
+std::vector<std::size_t> RenamerDialog::SelectedEntries() const {
+    QModelIndexList rows = list_->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<std::size_t> entries;
+    for (const QModelIndex& row : rows) entries.push_back(model_->EntryOf(row.row()));
+    return entries;
+}
+
+void RenamerDialog::DeselectEntry(std::size_t entry) {
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (model_->EntryOf(row) != entry) continue;
+        list_->selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        return;
+    }
+}
+
+bool RenamerDialog::ReportFailure(const RenameResult& result, const QByteArray& path, bool withCancel) {
+    if (result.outcome == RenameOutcome::kMissing) {
+        return ShowFileError(MessageText(Msg::FileDoesNotExist) + QStringLiteral(": ") + Display(path), withCancel);
+    }
+    return ShowFileError(MessageText(Msg::File) + QStringLiteral(": ") + Display(path) + QStringLiteral("\r\n") +
+                       MessageText(Msg::CannotRename) + u' ' + Display(result.newName),
+                   withCancel);
+}
+
+void RenamerDialog::RenameSelected() {
+    const std::string pattern = pattern_->text().trimmed().toStdString();
+    settings_.LastMacro = QString::fromStdString(pattern);
+    settings_.LastEditDir = Display(renamer_.Folder());
+    for (const std::size_t entry : SelectedEntries()) {
+        const QByteArray path = renamer_.PathOf(entry);
+        const RenameResult result = renamer_.RenameByPattern(entry, pattern, table_);
+        if (result.outcome == RenameOutcome::kRenamed || result.outcome == RenameOutcome::kUnchanged) {
+            DeselectEntry(entry);
+        } else if (!ReportFailure(result, path, true)) {
+            model_->EntriesChanged();
+            return;
+        }
+    }
+    model_->EntriesChanged();
+    model_->Resort();
+    UpdateButtons();
+}
+
+void RenamerDialog::RestoreSelected() {
+    for (const std::size_t entry : SelectedEntries()) {
+        if (!renamer_.Entries()[entry].Changed()) continue;
+        const QByteArray path = renamer_.PathOf(entry);
+        const RenameResult result = renamer_.Restore(entry);
+        if (result.outcome == RenameOutcome::kRenamed) {
+            DeselectEntry(entry);
+        } else if (!ReportFailure(result, path, true)) {
+            break;
+        }
+    }
+    model_->EntriesChanged();
+    model_->Resort();
+    UpdateButtons();
+}
+
+void RenamerDialog::RenameByHand(std::size_t entry, const QString& typed) {
+    if (typed.isEmpty()) return;  // an emptied caption keeps the name
+    const QByteArray current = renamer_.Entries()[entry].name;
+    const QByteArray path = renamer_.PathOf(entry);
+    const RenameResult result = renamer_.RenameTo(entry, TypedFileName(current, QFile::encodeName(typed)));
+    if (result.outcome != RenameOutcome::kRenamed && result.outcome != RenameOutcome::kUnchanged) {
+        ReportFailure(result, path, false);
+    }
+    UpdateButtons();
+}
+
+void RenamerDialog::DeleteSelected() {
+    if (ShowMessageWindow(MessageText(Msg::DeleteFilesQuestion), MessageText(Msg::Confirmation), MessageText(Msg::Yes),
+                          MessageText(Msg::No), {}, 1, kQuestionIcon) != 1) {
+        UpdateButtons();
+        return;
+    }
+    std::vector<std::size_t> entries = SelectedEntries();
+    std::sort(entries.rbegin(), entries.rend());
+    bool cancelled = false;
+    for (const std::size_t entry : entries) {
+        const QByteArray path = renamer_.PathOf(entry);
+        if (!QFileInfo::exists(Display(path)) && !QFileInfo(Display(path)).isSymLink()) {
+            cancelled = !ShowFileError(MessageText(Msg::FileDoesNotExist) + QStringLiteral(": ") + Display(path), true);
+        } else if (renamer_.Delete(entry) != 0) {
+            cancelled = !ShowFileError(MessageText(Msg::CannotOpenFile) + QStringLiteral(": ") + Display(path), true);
+        }
+        if (cancelled) break;
+    }
+    model_->Reset();
+    if (!cancelled) UpdateButtons();
+}
+
+void RenamerDialog::OpenFile(const QModelIndex& index) {
+    if (!index.isValid() || !list_->selectionModel()->isRowSelected(index.row(), {})) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Display(renamer_.PathOf(model_->EntryOf(index.row())))));
+}
+
+void RenamerDialog::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && list_->hasFocus()) {
+        OpenFile(list_->currentIndex());
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll) && list_->hasFocus()) {
+        list_->selectAll();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void RenamerDialog::UpdateButtons() {
+    const bool selected = list_->selectionModel() && list_->selectionModel()->hasSelection();
+    rename_->setEnabled(selected && PatternHasField(pattern_->text().toStdString()));
+    restore_->setEnabled(selected && renamer_.ChangedCount() > 0);
+    delete_->setEnabled(selected);
+}
+
+void RenamerDialog::SaveFilterTable() {
+    if (!filterWritable_) return;
+    if (!SaveFilterFile(filterPath_, table_)) {
+        ShowErrorMessage(MessageText(Msg::CannotSaveFile) + QStringLiteral(": ") + filterPath_);
+    }
+}
+
+void RenamerDialog::done(int result) {
+    SaveFilterTable();
+    QDialog::done(result);
+}
+
+}  // namespace velmora

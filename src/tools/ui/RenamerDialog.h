@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Settings.h"
+#include "tools/FilterTable.h"
+#include "tools/FolderRenamer.h"
+#include "tools/RenameJournal.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+namespace velmora {
+
+class FolderTree;
+class RenamerListModel;
+class VolumeTable;
+
+// The file renamer: a folder tree, the name pattern with its legend, the folder's MPEG audio and
+// MPEGplus files with their tags, and Rename, Restore, Delete, Filter and Close. Renames go
+// through the rename journal (restorable after the window closes); vlm.flt is written on close.
+class RenamerDialog : public QDialog {
+    Q_OBJECT
+public:
+    RenamerDialog(const VolumeTable& volumes, Settings& settings, QWidget* parent = nullptr,
+                  const QString& journalPath = DefaultRenameJournalPath(), const QString& filterPath = FilterFilePath());
+    ~RenamerDialog() override;
+
+    FolderTree* Tree() const { return tree_; }
+    QLineEdit* PatternEdit() const { return pattern_; }
+    QTableView* List() const { return list_; }
+    QPushButton* RenameButton() const { return rename_; }
+    QPushButton* RestoreButton() const { return restore_; }
+    QPushButton* DeleteButton() const { return delete_; }
+    QPushButton* FilterButton() const { return filter_; }
+    const FolderRenamer& Renamer() const { return renamer_; }
+    ReplacementTable& Table() { return table_; }
+
+    // Lists a folder's files (the folder tree's selection calls it).
+    void LoadFolder(const QString& folder);
+    void RenameSelected();
+    void RestoreSelected();
+    void DeleteSelected();
+
+protected:
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::vector<std::size_t> SelectedEntries() const;
+    void DeselectEntry(std::size_t entry);
+    void RenameByHand(std::size_t entry, const QString& typed);
+    // Shows a failed rename or restore; false when the user chose Cancel.
+    bool ReportFailure(const RenameResult& result, const QByteArray& path, bool withCancel);
+    void OpenFile(const QModelIndex& index);
+    void UpdateButtons();
+    void SaveFilterTable();
+
+    Settings& settings_;
+    RenameJournal journal_;
+    FolderRenamer renamer_;
+    ReplacementTable table_;
+    QString filterPath_;
+    bool filterWritable_ = true;
+    FolderTree* tree_;
+    QLineEdit* pattern_;
+    QMenu* patternMenu_;
+    QTableView* list_;
+    RenamerListModel* model_;
+    QPushButton* rename_;
+    QPushButton* restore_;
+    QPushButton* delete_;
+    QPushButton* filter_;
+};
+using TForm25 = RenamerDialog;
+
+}  // namespace velmora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Settings.h"
+#include "core/MessageIds.h"
+#include "tools/TagBatch.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora {
+
+class DriveFolderPicker;
+class VolumeTable;
+
+// The tag editor: pick MPEG audio and MPEGplus files, see the current file's ID3v1 tag, and
+// write the checked fields into every selected file (Save) or remove their tags (Remove).
+// Files done are deselected; those that failed stay selected.
+class TagEditorDialog : public QDialog {
+    Q_OBJECT
+public:
+    TagEditorDialog(const VolumeTable& volumes, Settings& settings, QWidget* parent = nullptr);
+
+    DriveFolderPicker* Picker() const { return picker_; }
+    QCheckBox* Switch(TagEditorField field) const { return switches_[field]; }
+    QLineEdit* Edit(TagEditorField field) const { return edits_[field]; }
+    QPushButton* SaveButton() const { return save_; }
+    QPushButton* RemoveButton() const { return remove_; }
+
+    void SaveSelected();
+    void RemoveSelected();
+
+protected:
+    void done(int result) override;
+
+private:
+    void UpdateEnabling();
+    void ShowCurrentFile();
+    void ClearEdits();
+    // Runs a write over the selected rows in list order; false when Cancel ended it.
+    bool ForEachSelected(const std::function<TagWriteResult(const QByteArray&)>& write, Msg failure);
+
+    Settings& settings_;
+    DriveFolderPicker* picker_;
+    std::array<QCheckBox*, kTagFieldCount> switches_{};
+    std::array<QLineEdit*, kTagFieldCount> edits_{};
+    QPushButton* save_;
+    QPushButton* remove_;
+};
+using TForm16 = TagEditorDialog;
+
+}  // namespace velmora
