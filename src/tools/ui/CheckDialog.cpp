@@ -28,6 +28,7 @@ CheckDialog::CheckDialog(const VolumeTable& volumes, QWidget* parent)
     : QDialog(parent), picker_(new DriveFolderPicker(volumes, IsCheckedFile)), problems_(new QTreeWidget),
       check_(new QPushButton(kCaption)) {
     setWindowTitle(kCaption);
+    resize(900, 560);  // the problem list shows both its columns
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     problems_->setColumnCount(2);
     problems_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Error")});

@@ -49,6 +49,7 @@ RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWi
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setMinimumSize(480, 380);
+    resize(820, 620);
 
     switch (LoadFilterFile(filterPath_, table_)) {
     case FilterFileState::kRead: break;
@@ -70,6 +71,7 @@ RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWi
         nameLayout->addWidget(new QLabel(QStringLiteral("%0") + QString::number(field + 1)), 1 + field % 3, field / 3 * 2);
         nameLayout->addWidget(new QLabel(MessageText(kFieldNames[field])), 1 + field % 3, field / 3 * 2 + 1);
     }
+    nameLayout->setRowStretch(4, 1);  // the legend keeps to the pattern
 
     list_->setModel(model_);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -79,6 +81,9 @@ RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWi
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setSortIndicatorShown(false);
     list_->setShowGrid(false);
+    list_->setWordWrap(false);
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
+    list_->setColumnWidth(0, 240);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {rename_, restore_, delete_, filter_}) buttons->addWidget(button);
@@ -91,8 +96,8 @@ RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWi
     top->addWidget(source, 1);
     top->addWidget(name, 1);
     auto* left = new QVBoxLayout;
-    left->addLayout(top);
-    left->addWidget(list_, 2);
+    left->addLayout(top, 2);
+    left->addWidget(list_, 3);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
