@@ -91,7 +91,9 @@ int Scan(const std::string& root, int workers) {
     request.source = QByteArray::fromStdString(root);
     request.workers = workers;
     NoProgress progress;
-    return ScanSource(tree, volumes, request, FileRecordAnalysers({}), progress, {}).files;
+    ScanOutcome outcome = ScanSource(volumes, request, FileRecordAnalysers({}), progress, {});
+    AddScannedVolume(tree, request, outcome);
+    return outcome.files;
 }
 
 // Peak resident memory of this process in KiB since the last reset.

@@ -122,6 +122,7 @@ bool CollectionCommands::SaveAs() {
 }
 
 bool CollectionCommands::SaveFile(const QString& path) {
+    if (!ConfirmReplacingOtherSave(path)) return false;
     CollectionResult result;
     {
         WaitWindowSteps wait;
@@ -131,6 +132,16 @@ bool CollectionCommands::SaveFile(const QString& path) {
     if (!result.ok) return false;
     Opened(collection_.CurrentCollection());
     return true;
+}
+
+// Another program may have saved the file since it was opened or saved here: replacing it then
+// loses that program's work, so the user decides (No focused).
+bool CollectionCommands::ConfirmReplacingOtherSave(const QString& path) {
+    if (QFileInfo(path).absoluteFilePath() != collection_.CurrentCollection() || !collection_.FileChangedOnDisk())
+        return true;
+    return ShowMessageWindow(collection_.CurrentCollection() + u'\n' + MessageText(Msg::ReplaceFileQuestion),
+                             MessageText(Msg::Confirmation), MessageText(Msg::Yes), MessageText(Msg::No), {}, 2,
+                             kQuestionIcon) == 1;
 }
 
 void CollectionCommands::Import() {
@@ -146,11 +157,9 @@ void CollectionCommands::Import() {
         result = collection_.Import(path, &wait);
         if (result.ok) ShowCollection();
     }
-    if (result.ok) {
-        ShowInformationMessage(MessageText(Msg::ImportFinished));
-    } else {
-        ShowResultMessage(result);
-    }
+    // A damaged file imports what was read before the damage, after saying so.
+    ShowResultMessage(result);
+    if (result.ok) ShowInformationMessage(MessageText(Msg::ImportFinished));
 }
 
 bool CollectionCommands::ConfirmDiscard() {

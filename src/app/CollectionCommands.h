@@ -56,6 +56,7 @@ public:
 
 private:
     bool SaveFile(const QString& path);
+    bool ConfirmReplacingOtherSave(const QString& path);
     void Opened(const QString& path);
     void ShowCollection();
     void ShowResultMessage(const CollectionResult& result);

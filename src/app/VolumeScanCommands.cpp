@@ -13,7 +13,8 @@
 #include "widgets/WaitWindow.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -78,13 +79,14 @@ void VolumeScanCommands::Update() {
     const CollectionTree& tree = collection_.Tree();
     if (volume == kNoPosition || tree.Level(volume) != 1) return;
 
-    if (const std::optional<QString> source = FindVolumeSource(window_.Volumes(), tree.Text(volume))) {
-        if (!QFileInfo(*source).isDir()) {
-            ShowErrorMessage(MessageText(Msg::SourceNotFound) + QStringLiteral(": ") + *source);
+    if (const std::optional<QByteArray> source = FindVolumeSource(window_.Volumes(), tree.Text(volume))) {
+        struct stat status {};
+        if (::stat(source->constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            ShowErrorMessage(MessageText(Msg::SourceNotFound) + QStringLiteral(": ") + QFile::decodeName(*source));
         } else if (ShowMessageWindow(MessageText(Msg::UpdateVolumeQuestion), MessageText(Msg::Confirmation),
                                      MessageText(Msg::Yes), MessageText(Msg::No), {}, kAnswerNo,
                                      kQuestionIcon) == kAnswerYes) {
-            UpdateFrom(volume, NewRequest(QFile::encodeName(*source), {}));
+            UpdateFrom(volume, NewRequest(*source, {}));
         }
         return;
     }
@@ -95,7 +97,7 @@ void VolumeScanCommands::Update() {
 }
 
 void VolumeScanCommands::UpdateFrom(Position volume, ScanRequest request) {
-    request.replacedVolume = volume;
+    SetReplacedVolume(request, collection_.Tree(), volume);
     // The new volume stands just before the old one.
     const Position updated = Scan(request);
     if (updated == kNoPosition) return;
@@ -107,21 +109,12 @@ void VolumeScanCommands::UpdateFrom(Position volume, ScanRequest request) {
 }
 
 Position VolumeScanCommands::Scan(const ScanRequest& request) {
-    CollectionTree& tree = collection_.Tree();
-    const int nodesBefore = tree.Count();
     const Settings& settings = window_.AppSettings();
     const ScanRun run =
-        RunScan(tree, window_.Volumes(), request,
+        RunScan(collection_.Tree(), window_.Volumes(), request,
                 FileRecordAnalysers({settings.ValidFiles, settings.PreferTag, settings.GuessedEncoder}), &window_);
-    if (!run.completed) {
-        RemoveUnfinishedVolume(tree, nodesBefore, run.outcome.volume);
-        return kNoPosition;
-    }
-    if (tree.Count() == nodesBefore) {
-        ShowInformationMessage(MessageText(Msg::NoAudioFiles));
-        return kNoPosition;
-    }
-    return run.outcome.volume;
+    if (run.completed && run.volume == kNoPosition) ShowInformationMessage(MessageText(Msg::NoAudioFiles));
+    return run.volume;
 }
 
 void VolumeScanCommands::ShowNewVolume(Position volume) {

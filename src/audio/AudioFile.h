@@ -4,6 +4,8 @@
 // pread into a buffer of its own, closed on every path (the destructor closes it).
 // Only regular files are opened: a FIFO or device named x.mp3 is never opened for reading.
 
+#include "platform/FolderHandle.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,15 +24,24 @@ namespace velmora {
 // form (a QString cannot hold their bytes), so the scan hands paths over as bytes.
 class NativePath {
 public:
+    NativePath() = default;
     NativePath(const QByteArray& bytes) : bytes_(bytes) {}  // NOLINT: implicit by design
     NativePath(const char* bytes) : bytes_(bytes) {}        // NOLINT
     NativePath(const QString& path);                        // NOLINT
+    // An entry of a folder held open; bytes is its full path, whose last component names it. The
+    // file is reached relative to the folder, so the full path may be longer than the system takes.
+    NativePath(std::shared_ptr<const FolderHandle> folder, const QByteArray& bytes)
+        : bytes_(bytes), folder_(std::move(folder)) {}
     const QByteArray& Bytes() const { return bytes_; }
     // The name for display; bytes that are not UTF-8 become replacement characters.
     QString ToString() const;
+    // For the *at system calls: the folder's descriptor (AT_FDCWD without one), the name in it.
+    int AtFolder() const;
+    const char* AtName() const;
 
 private:
     QByteArray bytes_;
+    std::shared_ptr<const FolderHandle> folder_;
 };
 
 // Opens a regular file for O_RDONLY or O_RDWR access and fills status; the descriptor, or -errno.

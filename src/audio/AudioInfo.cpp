@@ -2,7 +2,6 @@
 
 #include "audio/ByteOrder.h"
 #include "audio/MpegVbrLength.h"
-#include "platform/FileAttributes.h"
 #include "platform/RoundHalfEven.h"
 
 #include <algorithm>
@@ -35,8 +34,9 @@ void TAudioInfo::ReadFromFile(const NativePath& name) {
     AnalyseStream(file, 0, file.Size());
     fileSize_ = file.Size();
     fileDate_ = file.ModifiedTime();
-    const QString path = name.ToString();
-    fileAttr_ = (IsReadOnly(path) ? kReadOnly : 0) | (IsHidden(path) ? kHidden : 0);
+    const QByteArray& path = name.Bytes();
+    const bool hidden = path.mid(path.lastIndexOf('/') + 1).startsWith('.');
+    fileAttr_ = (file.OwnerMayWrite() ? 0 : kReadOnly) | (hidden ? kHidden : 0);
 }
 
 void TAudioInfo::AnalyseStream(AudioFile& file, std::int64_t start, std::int64_t length) {

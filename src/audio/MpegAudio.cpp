@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -84,7 +85,7 @@ NativePath AbsolutePath(const NativePath& path) {
 
 bool Exists(const NativePath& path) {
     struct stat status {};
-    return ::stat(path.Bytes().constData(), &status) == 0;
+    return ::fstatat(path.AtFolder(), path.AtName(), &status, 0) == 0;
 }
 
 std::string FileNameWithoutFolder(const NativePath& path) {

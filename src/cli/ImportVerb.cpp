@@ -1,5 +1,7 @@
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
+#include "core/CollectionLock.h"
+#include "core/Messages.h"
 #include "platform/Settings.h"
 
 #include <QSettings>
@@ -10,12 +12,15 @@ namespace {
 
 int RunImport(const QStringList& arguments) {
     if (arguments.size() != 2) return UsageError("import");
+    const CollectionLock lock(arguments[0]);
+    if (!lock.Locked()) return Fail(MessageText(Msg::CannotOpenFile) + ": " + arguments[0]);
     Collection collection;
     const CollectionResult opened = collection.Open(arguments[0]);
     // Saving a damaged collection after the import would drop the part that could not be read.
     if (!opened.ok || opened.message) return Fail(opened.MessageLine());
     const CollectionResult imported = collection.Import(arguments[1]);
     if (!imported.ok) return Fail(imported.MessageLine());
+    if (imported.message) QTextStream(stderr) << "velmora-cli: warning: " << imported.MessageLine() << '\n';
 
     Settings settings;
     LoadSettings(*OpenUserSettings(), settings);

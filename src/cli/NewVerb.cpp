@@ -1,5 +1,6 @@
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
+#include "core/CollectionLock.h"
 #include "core/Messages.h"
 
 #include <QFileInfo>
@@ -10,6 +11,7 @@ namespace {
 int RunNew(const QStringList& arguments) {
     if (arguments.size() != 1) return UsageError("new");
     const QString path = QFileInfo(arguments.first()).absoluteFilePath();
+    const CollectionLock lock(path);
     // The shell cannot ask before replacing a file, so an existing one is never replaced.
     if (QFileInfo::exists(path))
         return Fail(MessageText(Msg::CannotSaveFile) + ": " + path + " (the file exists)");

@@ -1,5 +1,6 @@
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
+#include "core/CollectionLock.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "platform/Settings.h"
@@ -125,6 +126,8 @@ int RunScan(const QStringList&) {
     LoadSettings(*OpenUserSettings(), settings);
     const QString collectionPath = QFileInfo(Display(arguments.collection)).absoluteFilePath();
 
+    const CollectionLock lock(collectionPath);
+    if (!lock.Locked()) return Fail(MessageText(Msg::CannotSaveFile) + ": " + collectionPath);
     Collection collection;
     if (QFileInfo::exists(collectionPath)) {
         const CollectionResult opened = collection.Open(collectionPath);
@@ -146,28 +149,28 @@ int RunScan(const QStringList&) {
     const std::vector<Position> existing = VolumesOfSource(tree, *sourceVolume);
     if (!existing.empty() && !arguments.addNew) {
         if (!arguments.update) return Fail(MessageText(Msg::VolumeExistsQuestion) + " (--update or --new)");
-        request.replacedVolume = existing.front();
+        SetReplacedVolume(request, tree, existing.front());
     }
 
     ScanOutcome outcome;
     {
         TerminalProgress progress;
-        outcome = ScanSource(tree, volumes, request, FileRecordAnalysers(RecordOptions(arguments, settings)),
-                             progress, {});
+        outcome = ScanSource(volumes, request, FileRecordAnalysers(RecordOptions(arguments, settings)), progress, {});
     }
     for (const UnreadablePlace& place : outcome.unreadable) {
         Warn(QString::fromLocal8Bit(std::strerror(place.error)) + ": " + Display(place.path));
     }
     if (!outcome.volumeRead) return Fail(MessageText(Msg::CannotReadDrive) + ": " + source);
-    if (outcome.volume == kNoPosition) return Fail(MessageText(Msg::NoAudioFiles) + ": " + source);
+    const Position added = AddScannedVolume(tree, request, outcome);
+    if (added == kNoPosition) return Fail(MessageText(Msg::NoAudioFiles) + ": " + source);
     // The new volume stands just before the one it replaces.
-    if (request.replacedVolume != kNoPosition) tree.DeleteSubtree(tree.NextSibling(outcome.volume));
+    if (request.replacedVolume != kNoPosition) tree.DeleteSubtree(tree.NextSibling(added));
 
     const CollectionResult saved = collection.Save(collectionPath, settings.AutoBackup);
     if (!saved.ok) return Fail(saved.MessageLine());
     if (saved.message) Warn(saved.MessageLine());
     if (!outcome.unreadable.empty()) Warn(MessageText(Msg::NotAllReadable));
-    const std::string_view name = RecordName(tree.Text(outcome.volume));
+    const std::string_view name = RecordName(tree.Text(added));
     QTextStream(stdout) << outcome.files
                         << " files: " << QString::fromUtf8(name.data(), qsizetype(name.size())) << '\n';
     return 0;

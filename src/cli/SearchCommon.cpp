@@ -68,12 +68,12 @@ SearchSession::SearchSession(const SearchTarget& target, const Settings& setting
     request.today = TodayDayNumber();
     request.workers = DefaultScanWorkers();
     SilentProgress progress;
-    const ScanOutcome outcome =
-        ScanSource(driveTree_, volumes, request,
-                   FileRecordAnalysers({settings.ValidFiles, settings.PreferTag, settings.GuessedEncoder}), progress, {});
+    ScanOutcome outcome =
+        ScanSource(volumes, request, FileRecordAnalysers({settings.ValidFiles, settings.PreferTag, settings.GuessedEncoder}),
+                   progress, {});
     if (!outcome.volumeRead) {
         exitCode = Fail(MessageText(Msg::CannotReadDrive) + ": " + source);
-    } else if (outcome.volume == kNoPosition) {
+    } else if (AddScannedVolume(driveTree_, request, outcome) == kNoPosition) {
         QTextStream(stderr) << "velmora-cli: " << MessageText(Msg::NoAudioFiles) << ": " << source << '\n';
         exitCode = kExitNothingFound;
     }

@@ -6,9 +6,11 @@
 #include "core/Messages.h"
 #include "core/SafeFileWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <new>
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -39,6 +41,14 @@ bool IsLegacyPath(const QString& path) { return path.mid(path.lastIndexOf(u'.') 
 
 QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
+// What tells one state of a file from another; all zero for a file that is not there.
+std::array<std::int64_t, 5> FileStamp(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+    return {std::int64_t(status.st_dev), std::int64_t(status.st_ino), std::int64_t(status.st_size),
+            std::int64_t(status.st_mtim.tv_sec), std::int64_t(status.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
 QString CollectionResult::MessageLine() const {
@@ -50,6 +60,11 @@ Collection::Collection(std::function<int()> today) : today_(std::move(today)) { 
 QString Collection::WindowTitle() const {
     const QString product = QStringLiteral("Velmora");
     return current_.isEmpty() ? product : product + " - " + current_;
+}
+
+bool Collection::FileChangedOnDisk() const {
+    const std::array<std::int64_t, 5> now = FileStamp(current_);
+    return now != std::array<std::int64_t, 5>{} && now != fileStamp_;
 }
 
 void Collection::New() {
@@ -72,6 +87,7 @@ CollectionResult Collection::Open(const QString& path, WaitObserver* wait) {
         steps.Step(Msg::RefreshWindow);
         changed_ = false;
         current_ = file;
+        fileStamp_ = FileStamp(file);
         return reading.complete ? CollectionResult{} : CollectionResult{true, Msg::FileNotValid, file};
     } catch (const std::bad_alloc&) {
         New();
@@ -92,6 +108,7 @@ CollectionResult Collection::Save(const QString& path, bool autoBackup, WaitObse
     if (outcome == SafeFileWriter::Outcome::Failed) return {false, Msg::CannotSaveFile, file};
     changed_ = false;
     current_ = file;
+    fileStamp_ = FileStamp(file);
     if (outcome == SafeFileWriter::Outcome::CommittedWithoutBackup)
         return {true, Msg::CannotSaveFile, backup};
     return {};
@@ -106,6 +123,7 @@ CollectionResult Collection::Import(const QString& path, WaitObserver* wait) {
 
     WaitSteps steps(wait, Msg::Importing, Msg::LoadData);
     importBuffer_.Clear();
+    bool complete = true;
     try {
         if (legacy) {
             LegacyCollection legacyFile;
@@ -116,8 +134,9 @@ CollectionResult Collection::Import(const QString& path, WaitObserver* wait) {
                 return failed;
             }
         } else {
+            // As with Open, the nodes read before a bad line are kept.
             CollectionReading reading = ParseCollection(std::move(bytes));
-            if (!reading.complete) return failed;
+            complete = reading.complete;
             importBuffer_ = std::move(reading.tree);
         }
     } catch (const std::bad_alloc&) {
@@ -133,7 +152,7 @@ CollectionResult Collection::Import(const QString& path, WaitObserver* wait) {
     steps.Step(Msg::BuildCollection);
     steps.Step(Msg::RefreshWindow);
     changed_ = true;
-    return {};
+    return complete ? CollectionResult{} : CollectionResult{true, Msg::FileNotValid, file};
 }
 
 QStringList UpdatedReopenList(const QStringList& entries, const QString& path) {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -56,6 +58,9 @@ public:
     int Today() const { return today_(); }
     // "Velmora", or "Velmora - " + the current collection after an open or a save.
     QString WindowTitle() const;
+    // True when the current collection's file has been changed or replaced on disk since it was
+    // opened or saved here (another program saved it); false when there is no such file.
+    bool FileChangedOnDisk() const;
 
     // An empty collection: only the header, dated today.
     void New();
@@ -68,7 +73,8 @@ public:
     // A backup that cannot be made: success with message 77 and the backup's path.
     CollectionResult Save(const QString& path, bool autoBackup, WaitObserver* wait = nullptr);
     // Adds the volumes of a collection file, or of a legacy file (extension "vlm"), after the
-    // existing ones and their totals to the header. Failure: message 150, nothing changed.
+    // existing ones and their totals to the header. Failure: message 150, nothing changed. A
+    // line too deep stops the reading: success with message 94, the nodes read until then added.
     CollectionResult Import(const QString& path, WaitObserver* wait = nullptr);
 
 private:
@@ -77,6 +83,8 @@ private:
     CollectionTree importBuffer_;
     QString current_;
     bool changed_ = false;
+    // The current file as it was when opened or saved here: device, inode, size, modification.
+    std::array<std::int64_t, 5> fileStamp_{};
 };
 
 // The reopen list after opening or saving `path`: path first, then the old entries that differ

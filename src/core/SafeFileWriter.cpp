@@ -1,12 +1,16 @@
 #include "core/SafeFileWriter.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -24,10 +28,62 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// A new empty file named after `base` + ".XXXXXX"; its name comes back in `name`.
-int CreateUniqueFile(const QByteArray& base, QByteArray& name) {
-    name = base + ".XXXXXX";
-    return ::mkostemp(name.data(), O_CLOEXEC);
+constexpr char kTemporaryMark[] = ".velmora-";
+constexpr int kRandomLength = 6;  // as mkostemp's "XXXXXX"
+constexpr int kNamingAttempts = 100;
+
+// "<file>.velmora-": the names of this program's temporaries beside file.
+QByteArray TemporaryPrefix(const QByteArray& file) { return file + kTemporaryMark; }
+
+QByteArray FolderOf(const QByteArray& file) {
+    const int slash = file.lastIndexOf('/');
+    return slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : file.left(slash);
+}
+
+QByteArray RandomName(const QByteArray& prefix) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = prefix;
+    for (int i = 0; i < kRandomLength; ++i) name += kLetters[QRandomGenerator::global()->bounded(62)];
+    return name;
+}
+
+bool SameFile(int fd, const QByteArray& name) {
+    struct stat byDescriptor, byName;
+    return ::fstat(fd, &byDescriptor) == 0 && ::lstat(name.constData(), &byName) == 0 &&
+           byDescriptor.st_dev == byName.st_dev && byDescriptor.st_ino == byName.st_ino;
+}
+
+// A new empty temporary of file, named and locked; its name comes back in `name`.
+int CreateUniqueFile(const QByteArray& file, QByteArray& name) {
+    for (int attempt = 0; attempt < kNamingAttempts; ++attempt) {
+        name = TemporaryPrefix(file) + QByteArray(kRandomLength, 'X');
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) return fd;
+        // Another writer's sweep may have taken the name away before the lock was ours.
+        if (::flock(fd, LOCK_EX) == 0 && SameFile(fd, name)) return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+// Removes the temporaries of file whose writers are gone: those nobody holds a lock on.
+void RemoveStaleTemporaries(const QByteArray& file) {
+    DIR* folder = ::opendir(FolderOf(file).constData());
+    if (!folder) return;
+    const QByteArray prefix = TemporaryPrefix(file.mid(file.lastIndexOf('/') + 1));
+    while (const dirent* entry = ::readdir(folder)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + kRandomLength) continue;
+        const int fd = ::openat(::dirfd(folder), entry->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+        }
+        ::close(fd);
+    }
+    ::closedir(folder);
 }
 
 mode_t NewFileMode() {
@@ -37,9 +93,7 @@ mode_t NewFileMode() {
 }
 
 void SyncFolderOf(const QByteArray& file) {
-    const int slash = file.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : file.left(slash);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(file).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -89,8 +143,8 @@ bool SafeFileWriter::Open() {
     struct stat existing;
     const bool exists = ::stat(target_.constData(), &existing) == 0;
     if (exists && (!S_ISREG(existing.st_mode) || ::access(target_.constData(), W_OK) != 0)) return false;
-    fd_ = CreateUniqueFile(target_, temporary_);
-    if (fd_ < 0) return false;
+    RemoveStaleTemporaries(target_);
+    if (!CreateTemporary(exists ? existing.st_mode & 07777 : NewFileMode())) return false;
     // Only the superuser may give a file away (EPERM): the file then belongs to its writer.
     // The owner goes first, as changing it clears the set-user-id and set-group-id bits.
     if (exists && ::fchown(fd_, existing.st_uid, existing.st_gid) != 0 && errno != EPERM) failed_ = true;
@@ -104,14 +158,35 @@ bool SafeFileWriter::Write(std::string_view bytes) {
     return !failed_;
 }
 
-SafeFileWriter::Outcome SafeFileWriter::Commit(const QString& backupPath) {
-    if (failed_ || fd_ < 0 || ::fsync(fd_) != 0) {
-        Discard();
-        return Outcome::Failed;
+// An unnamed file in the target's folder, or a named one where the file system has none; either
+// locked for as long as this writer lives.
+bool SafeFileWriter::CreateTemporary(mode_t mode) {
+    fd_ = ::open(FolderOf(target_).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) == 0) return true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = CreateUniqueFile(target_, temporary_);
+    return fd_ >= 0;
+}
+
+// Gives the unnamed file its temporary name, just before it takes the target's place.
+bool SafeFileWriter::NameTemporary() {
+    if (!temporary_.isEmpty()) return true;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    for (int attempt = 0; attempt < kNamingAttempts; ++attempt) {
+        const QByteArray name = RandomName(TemporaryPrefix(target_));
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0)) {
+            temporary_ = name;
+            return true;
+        }
+        if (errno != EEXIST) return false;
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
+    return false;
+}
+
+SafeFileWriter::Outcome SafeFileWriter::Commit(const QString& backupPath) {
+    // The descriptor stays open, and the temporary locked, until the rename is done.
+    if (failed_ || fd_ < 0 || ::fsync(fd_) != 0 || !NameTemporary()) {
         Discard();
         return Outcome::Failed;
     }
@@ -127,6 +202,7 @@ SafeFileWriter::Outcome SafeFileWriter::Commit(const QString& backupPath) {
         return Outcome::Failed;
     }
     temporary_.clear();
+    ::close(std::exchange(fd_, -1));
     if (!backupCandidate.isEmpty() &&
         ::rename(backupCandidate.constData(), QFile::encodeName(backupPath).constData()) != 0) {
         ::unlink(backupCandidate.constData());
@@ -169,13 +245,14 @@ bool SafeFileWriter::MakeBackupCandidate(QByteArray& candidate) const {
 }
 
 void SafeFileWriter::Discard() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // The name goes while the lock is still held.
     if (!temporary_.isEmpty()) {
         ::unlink(temporary_.constData());
         temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
 }
 

@@ -5,11 +5,18 @@
 // one rename. The new content keeps the file's permissions and, where allowed, its owner. The
 // previous content can be kept as a backup file. A failure at any step leaves the file and its
 // old backup as they were.
+//
+// A writer killed at any moment leaves nothing behind for ever: the new content is written to an
+// unnamed file (O_TMPFILE) that gets a name only for the instant before the rename. Where the
+// file system has no unnamed files the temporary is named from the start. Every named
+// temporary is "<file>.velmora-XXXXXX" and locked (flock) by its writer while it lives, so the
+// next writer of the file removes those whose writer is gone.
 
 #include <QByteArray>
 #include <QString>
 
 #include <string_view>
+#include <sys/types.h>
 
 namespace velmora {
 
@@ -38,6 +45,8 @@ public:
 
 private:
     void Discard();
+    bool CreateTemporary(mode_t mode);
+    bool NameTemporary();
     bool MakeBackupCandidate(QByteArray& candidate) const;
 
     QByteArray path_;

@@ -3,8 +3,11 @@
 #include "core/CollectionHeader.h"
 #include "core/DerivedValues.h"
 #include "core/RecordCodec.h"
+#include "platform/CatalogueNames.h"
 #include "platform/LocaleTextOrder.h"
 #include "platform/Text.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -101,12 +104,13 @@ std::optional<std::string> RecordWithEditedCaption(std::string_view record, std:
     return RenamedRecord(record, name);
 }
 
-std::optional<QString> FindVolumeSource(const VolumeTable& volumes, std::string_view volumeRecord) {
+std::optional<QByteArray> FindVolumeSource(const VolumeTable& volumes, std::string_view volumeRecord) {
     const std::int32_t serial = NumbersOf(volumeRecord)[5];
     for (const Mount& drive : DriveList(volumes)) {
         const std::optional<VolumeInformation> volume = volumes.ReadVolumeInformation(drive);
         if (volume && volume->serial == serial) {
-            return DiskPath(drive.mountPoint, QString::fromUtf8(VolumePathPart(RecordName(volumeRecord))));
+            return DiskPathOf(QFile::encodeName(drive.mountPoint).toStdString(),
+                              VolumePathPart(RecordName(volumeRecord)));
         }
     }
     return std::nullopt;

@@ -7,7 +7,7 @@
 #include "core/CollectionTree.h"
 #include "platform/Volumes.h"
 
-#include <QString>
+#include <QByteArray>
 
 #include <optional>
 #include <string>
@@ -42,9 +42,9 @@ std::optional<std::string> RelabelledVolumeName(std::string_view volumeName, std
 std::optional<std::string> RecordWithEditedCaption(std::string_view record, std::string_view caption,
                                                    bool extensionHidden);
 
-// Where a volume's source is now: on the first drive, in drive order, whose volume can be read
-// and carries the volume's serial number (N6), the volume's path part below its mount point.
-// None when no drive carries it.
-std::optional<QString> FindVolumeSource(const VolumeTable& volumes, std::string_view volumeRecord);
+// Where a volume's source is now, as the file system spells it: on the first drive, in drive
+// order, whose volume can be read and carries the volume's serial number (N6), the disk path of
+// the volume's path part (DiskPathOf). None when no drive carries it.
+std::optional<QByteArray> FindVolumeSource(const VolumeTable& volumes, std::string_view volumeRecord);
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "cover/CoverSource.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -13,7 +14,7 @@ std::optional<Mount> DriveAt(const VolumeTable& volumes, const QString& mountPoi
     for (Mount& drive : DriveList(volumes)) {
         if (drive.mountPoint == mountPoint) return std::move(drive);
     }
-    const std::optional<PathOnDrive> holder = DriveOfPath(volumes, mountPoint);
+    const std::optional<PathOnDrive> holder = DriveOfPath(volumes, QFile::encodeName(mountPoint));
     return holder ? std::optional(holder->drive) : std::nullopt;
 }
 
@@ -65,7 +66,7 @@ QString DefaultCoverDrive(const VolumeTable& volumes, const QString& stored, con
             }
         }
     }
-    const std::optional<PathOnDrive> own = DriveOfPath(volumes, fallbackPath);
+    const std::optional<PathOnDrive> own = DriveOfPath(volumes, QFile::encodeName(fallbackPath));
     return own ? own->drive.mountPoint : QStringLiteral("/");
 }
 

@@ -1,10 +1,14 @@
 #include "platform/Volumes.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/CatalogueNames.h"
+
+#include <QFile>
+#include <QList>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
 
 namespace velmora {
 namespace {
@@ -20,16 +24,31 @@ bool IsPseudoFileSystem(const QString& fileSystem) {
                        [&](const char* name) { return fileSystem == QLatin1String(name); });
 }
 
-bool IsBelow(const QString& path, const QString& mountPoint) {
-    if (mountPoint == u'/') return true;
-    return path.startsWith(mountPoint) &&
-           (path.size() == mountPoint.size() || path[mountPoint.size()] == u'/');
+bool IsBelow(const QByteArray& path, const QByteArray& mountPoint) {
+    if (mountPoint == "/") return true;
+    return path.startsWith(mountPoint) && (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
 }
 
-QString ResolvedPath(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+// An absolute path without "." and ".." components, empty components or a trailing slash.
+QByteArray CleanPath(const QByteArray& path) {
+    QList<QByteArray> components;
+    for (const QByteArray& component : path.split('/')) {
+        if (component == "..") {
+            if (!components.isEmpty()) components.removeLast();
+        } else if (!component.isEmpty() && component != ".") {
+            components.append(component);
+        }
+    }
+    return '/' + components.join('/');
+}
+
+// The absolute path with its links resolved; an absolute path that does not exist, only cleaned;
+// empty for a relative path that does not exist.
+QByteArray ResolvedPath(const QByteArray& path) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.constData(), nullptr),
+                                                               &std::free);
+    if (resolved) return QByteArray(resolved.get());
+    return path.startsWith('/') ? CleanPath(path) : QByteArray();
 }
 
 }  // namespace
@@ -46,28 +65,21 @@ std::vector<Mount> DriveList(const VolumeTable& table) {
     return drives;
 }
 
-std::optional<PathOnDrive> DriveOfPath(const VolumeTable& table, const QString& path) {
-    if (QDir::isRelativePath(path)) return std::nullopt;
-    const QString resolved = ResolvedPath(path);
+std::optional<PathOnDrive> DriveOfPath(const VolumeTable& table, const QByteArray& path) {
+    const QByteArray resolved = ResolvedPath(path);
+    if (resolved.isEmpty()) return std::nullopt;
     std::optional<Mount> best;
+    QByteArray bestMountPoint;
     for (const Mount& mount : table.Mounts()) {
-        if (IsBelow(resolved, mount.mountPoint) &&
-            (!best || mount.mountPoint.size() >= best->mountPoint.size())) {
+        const QByteArray mountPoint = QFile::encodeName(mount.mountPoint);
+        if (IsBelow(resolved, mountPoint) && (!best || mountPoint.size() >= bestMountPoint.size())) {
             best = mount;
+            bestMountPoint = mountPoint;
         }
     }
     if (!best) return std::nullopt;
-    QString cataloguePath = CataloguePath(best->mountPoint, resolved);
-    return PathOnDrive{std::move(*best), std::move(cataloguePath)};
-}
-
-QString CataloguePath(const QString& mountPoint, const QString& path) {
-    const QString below = QDir::cleanPath(path).mid(mountPoint == u'/' ? 0 : mountPoint.size());
-    return below == u'/' ? QString() : QString(below).replace(u'/', u'\\');
-}
-
-QString DiskPath(const QString& mountPoint, const QString& cataloguePath) {
-    return QDir::cleanPath(mountPoint + u'/' + QString(cataloguePath).replace(u'\\', u'/'));
+    std::string cataloguePath = CataloguePathOf(bestMountPoint.toStdString(), resolved.toStdString());
+    return PathOnDrive{resolved, std::move(*best), std::move(cataloguePath)};
 }
 
 bool IsCdRom(const Mount& drive) {

@@ -1,13 +1,16 @@
 #pragma once
 
 // Drives and volumes. A drive is a mounted file system; its root is the mount point. Catalogue
-// paths name a place on a drive as "\" + the components below the mount point joined by "\".
-// Everything reads the system through VolumeTable, so tests can hand in a table of their own.
+// paths name a place on a drive as "\" + the components below the mount point joined by "\"
+// (CatalogueNames.h translates between them and disk paths). Everything reads the system
+// through VolumeTable, so tests can hand in a table of their own.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -48,17 +51,15 @@ inline constexpr char kNoDiscLabel[] = "NO DISC";
 std::vector<Mount> DriveList(const VolumeTable& table);
 
 struct PathOnDrive {
+    QByteArray path;  // with its links resolved; a path that does not exist, only cleaned
     Mount drive;
-    QString cataloguePath;  // "\Music\Rock"; empty for the mount point itself
+    // "\Music\Rock" as the catalogue stores it (CataloguePathOf); empty for the mount point itself.
+    std::string cataloguePath;
 };
-// The drive holding path (symbolic links resolved first): the mount, of any kind, whose mount
-// point is the longest prefix of the path. None only for a relative path or an empty table.
-std::optional<PathOnDrive> DriveOfPath(const VolumeTable& table, const QString& path);
-
-// "\" + the path below mountPoint with its components joined by "\"; empty for mountPoint itself.
-QString CataloguePath(const QString& mountPoint, const QString& path);
-// The disk path of a catalogue path on a drive ("\Music\Rock" or "Music\Rock").
-QString DiskPath(const QString& mountPoint, const QString& cataloguePath);
+// The drive holding path, given in the file system's bytes (symbolic links resolved first): the
+// mount, of any kind, whose mount point is the longest prefix of the path. None only for a
+// relative path that does not exist or an empty table.
+std::optional<PathOnDrive> DriveOfPath(const VolumeTable& table, const QByteArray& path);
 
 bool IsCdRom(const Mount& drive);
 // The volume label, or "NO DISC" when the volume cannot be read.

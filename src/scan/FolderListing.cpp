@@ -67,25 +67,53 @@ void SortEntries(std::vector<FolderEntry>& entries) {
     });
 }
 
+std::shared_ptr<FolderHandle> Opened(int fd) { return fd < 0 ? nullptr : std::make_shared<FolderHandle>(fd); }
+
 }  // namespace
 
-int ListFolder(const QByteArray& path, FolderListing& listing) {
-    listing = {};
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+std::shared_ptr<FolderHandle> OpenSubfolder(const FolderHandle& folder, const QByteArray& name) {
+    return Opened(::openat(folder.Fd(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+namespace {
+
+std::shared_ptr<FolderHandle> Known(std::shared_ptr<FolderHandle> folder, const FolderIdentity& identity) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return error;
-    }
+    if (!folder || ::fstat(folder->Fd(), &status) != 0) return nullptr;
+    if (FolderIdentity{status.st_dev, status.st_ino} == identity) return folder;
+    errno = ENOENT;
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<FolderHandle> OpenParent(const FolderHandle& folder, const FolderIdentity& identity) {
+    return Known(Opened(::openat(folder.Fd(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), identity);
+}
+
+std::shared_ptr<FolderHandle> OpenFolderAt(const QByteArray& path) {
+    return Opened(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::shared_ptr<FolderHandle> OpenFolderAt(const QByteArray& path, const FolderIdentity& identity) {
+    return Known(OpenFolderAt(path), identity);
+}
+
+int ListFolder(const FolderHandle& open, FolderListing& listing) {
+    listing = {};
+    struct stat status {};
+    if (::fstat(open.Fd(), &status) != 0) return errno;
     listing.identity = {status.st_dev, status.st_ino};
+    // The listing reads through a descriptor of its own; the folder stays open for the walk.
+    const int fd = ::fcntl(open.Fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return errno;
     DIR* folder = ::fdopendir(fd);
     if (!folder) {
         const int error = errno;
         ::close(fd);
         return error;
     }
+    ::rewinddir(folder);
     int error = 0;
     for (;;) {
         errno = 0;

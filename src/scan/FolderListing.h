@@ -6,8 +6,11 @@
 // Subfolders that are mount points of other file systems are left out too: each file system is
 // a volume of its own.
 
+#include "platform/FolderHandle.h"
+
 #include <QByteArray>
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -33,8 +36,18 @@ struct FolderListing {
     std::vector<QByteArray> unresolved;
 };
 
-// Lists the folder at path into listing (cleared first); 0 on success, else the errno value of
-// the failure (the folder cannot be opened or read to its end).
-int ListFolder(const QByteArray& path, FolderListing& listing);
+// Lists the open folder into listing (cleared first); 0 on success, else the errno value of the
+// failure (the folder cannot be read to its end).
+int ListFolder(const FolderHandle& folder, FolderListing& listing);
+
+// Opens the subfolder `name` of folder (never through a link): null, with errno set, on failure.
+std::shared_ptr<FolderHandle> OpenSubfolder(const FolderHandle& folder, const QByteArray& name);
+// Opens the folder's parent again, when it is still the folder known by `identity` (the walk may
+// have been moved meanwhile): null, with errno set, otherwise.
+std::shared_ptr<FolderHandle> OpenParent(const FolderHandle& folder, const FolderIdentity& identity);
+// Opens the folder at path: null, with errno set, on failure.
+std::shared_ptr<FolderHandle> OpenFolderAt(const QByteArray& path);
+// The same, when it is still the folder known by `identity`.
+std::shared_ptr<FolderHandle> OpenFolderAt(const QByteArray& path, const FolderIdentity& identity);
 
 }  // namespace velmora

@@ -1,10 +1,10 @@
 #pragma once
 
-// The scan: one source (a drive's mount point or a folder on it) becomes a new volume node of the
-// collection tree. The volume is built aside and enters the tree in one step, just before the
-// volume it replaces or as the last volume; a scan that is stopped early leaves its unfinished
-// node there too (its text only the name), so callers know by the tree's node count whether a
-// node was added, as with any scan.
+// The scan: one source (a drive's mount point or a folder on it) becomes a new volume. The scan
+// builds the volume in a tree of its own and never touches the collection, so it may run on a
+// worker thread while the window paints the collection; AddScannedVolume then puts the volume
+// into the collection on the collection's own thread, just before the volume it replaces or as
+// the last volume. A scan that is stopped early builds nothing.
 
 #include "core/CollectionTree.h"
 #include "platform/Volumes.h"
@@ -24,7 +24,8 @@ namespace velmora {
 struct ScanRequest {
     QByteArray source;                      // as the file system spells it
     QString customName;                     // the name the user typed; empty: the volume label
-    Position replacedVolume = kNoPosition;  // the volume this scan updates
+    Position replacedVolume = kNoPosition;  // the volume this scan updates (SetReplacedVolume)
+    std::string replacedName;               // its name, read before the scan starts
     bool updateHeader = true;               // false for the temporary volume of a search
     int today = 0;                          // day number of the new volume
     int workers = 0;                        // analysing threads besides the walk; 0: none
@@ -36,10 +37,11 @@ struct UnreadablePlace {
 };
 
 struct ScanOutcome {
-    bool volumeRead = false;  // false: the source's volume could not be read, nothing added
+    bool volumeRead = false;  // false: the source's volume could not be read, nothing built
     bool stopped = false;
-    Position volume = kNoPosition;  // the new node; none when the source holds no audio file
-    int files = 0;                  // files catalogued
+    // The new volume, the root of a tree of its own; empty when stopped or without audio files.
+    CollectionTree volume;
+    int files = 0;  // files catalogued
     // Folders that could not be listed and links that could not be followed, in walk order.
     std::vector<UnreadablePlace> unreadable;
 };
@@ -48,16 +50,21 @@ struct ScanOutcome {
 // discs, cold drives and network shares overlap.
 int DefaultScanWorkers();
 
-ScanOutcome ScanSource(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
-                       const FileAnalyserFactory& analysers, ScanProgress& progress, std::stop_token stop);
+// Makes the request an update of the volume at `volume`: the new volume will take its place and,
+// scanned from the same folder, keep its name (a label the user gave it).
+void SetReplacedVolume(ScanRequest& request, const CollectionTree& tree, Position volume);
+
+ScanOutcome ScanSource(const VolumeTable& volumes, const ScanRequest& request, const FileAnalyserFactory& analysers,
+                       ScanProgress& progress, std::stop_token stop);
+
+// Puts the scanned volume into the tree, just before the replaced volume (which stays, for the
+// caller to delete) or as the last volume, and adjusts the header when the request says so.
+// Its position; kNoPosition when the outcome holds no volume.
+Position AddScannedVolume(CollectionTree& tree, const ScanRequest& request, ScanOutcome& outcome);
 
 // The header after adding newVolume (a volume record) and, when not empty, removing replaced:
 // N1, N2 and N4 changed by the difference, N3 by one for an added volume, N5 the day.
 std::string ScannedHeader(std::string_view header, std::string_view newVolume, std::string_view replaced,
                           int day);
-
-// After a scan that was stopped: removes the unfinished volume at position when the tree holds
-// more nodes than nodesBefore, the count noted before the scan.
-void RemoveUnfinishedVolume(CollectionTree& tree, int nodesBefore, Position position);
 
 }  // namespace velmora

@@ -63,10 +63,9 @@ private:
     bool volumeChanged_ = false, folderChanged_ = false, fileChanged_ = false;
 };
 
-TScanThread::TScanThread(CollectionTree& tree, const VolumeTable& volumes, ScanRequest request,
-                         FileAnalyserFactory analysers, QObject* parent)
+TScanThread::TScanThread(const VolumeTable& volumes, ScanRequest request, FileAnalyserFactory analysers,
+                         QObject* parent)
     : QThread(parent),
-      tree_(tree),
       volumes_(volumes),
       request_(std::move(request)),
       analysers_(std::move(analysers)),
@@ -81,7 +80,7 @@ TScanThread::~TScanThread() {
 
 void TScanThread::run() {
     Reporter reporter(*this);
-    outcome_ = ScanSource(tree_, volumes_, request_, analysers_, reporter, stop_.get_token());
+    outcome_ = ScanSource(volumes_, request_, analysers_, reporter, stop_.get_token());
     reporter.Send();
 }
 

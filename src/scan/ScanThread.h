@@ -1,14 +1,13 @@
 #pragma once
 
 // TScanThread: runs one scan (ScanSource) on a worker thread while the scan dialog is shown. The
-// thread alone changes the collection tree until it has finished; its owner touches the tree
-// again only after QThread::finished (delivered on the owner's thread) and wait().
+// scan builds its volume in a tree of its own, which the owner takes after QThread::finished
+// (delivered on the owner's thread) and wait(), and puts into the collection itself.
 //
 // Progress reaches the owner's thread as three texts, each with its prefix ("Volume: " + name,
 // "Directory: " + path, "File: " + name), by queued signals: at most one batch every 50 ms, and
 // the latest texts once more at the end, so showing them never slows the scan.
 
-#include "core/CollectionTree.h"
 #include "platform/Volumes.h"
 #include "scan/FileAnalyser.h"
 #include "scan/ScanSource.h"
@@ -24,15 +23,15 @@ class TScanThread final : public QThread {
     Q_OBJECT
 public:
     // Connect to the signals, then start().
-    TScanThread(CollectionTree& tree, const VolumeTable& volumes, ScanRequest request,
-                FileAnalyserFactory analysers, QObject* parent = nullptr);
+    TScanThread(const VolumeTable& volumes, ScanRequest request, FileAnalyserFactory analysers,
+                QObject* parent = nullptr);
     // Requests the stop and waits for the thread.
     ~TScanThread() override;
 
     // From any thread: the walk stops before its next folder or file.
     void RequestStop() { stop_.request_stop(); }
-    // Valid once the thread has finished.
-    const ScanOutcome& Outcome() const { return outcome_; }
+    // Valid once the thread has finished; the volume is the taker's.
+    ScanOutcome TakeOutcome() { return std::move(outcome_); }
 
 signals:
     void VolumeText(const QString& text);
@@ -45,7 +44,6 @@ protected:
 private:
     class Reporter;
 
-    CollectionTree& tree_;
     const VolumeTable& volumes_;
     const ScanRequest request_;
     const FileAnalyserFactory analysers_;

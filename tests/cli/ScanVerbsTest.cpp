@@ -8,12 +8,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -162,6 +167,30 @@ TEST_F(ScanVerbsTest, TodaysFormatsAreCataloguedAndTheirCollectionSavesByteForBy
     ASSERT_TRUE(opened.Open(collection).ok);
     ASSERT_TRUE(opened.Save(Path("again.col"), false).ok);
     EXPECT_EQ(Read("again.col"), Read("today.col"));
+}
+
+// Writers of one collection at once wait for each other: none loses another's volume.
+TEST_F(ScanVerbsTest, ConcurrentScansOfOneCollectionKeepEveryVolume) {
+    const QString collection = Path("shared.col");
+    ASSERT_EQ(Cli({"scan", collection, Path("src")}).exitCode, 0);
+    std::vector<std::unique_ptr<QProcess>> scans;
+    for (int i = 0; i < 4; ++i) {
+        scans.push_back(std::make_unique<QProcess>());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", Path("config"));  // no settings: no backup
+        scans.back()->setProcessEnvironment(environment);
+        scans.back()->start(QFileInfo("/proc/self/exe").canonicalPath() + "/../src/velmora-cli",
+                            {"scan", collection, Path("src"), "--new"});
+    }
+    for (const auto& scan : scans) {
+        ASSERT_TRUE(scan->waitForFinished(60000));
+        EXPECT_EQ(scan->exitCode(), 0) << scan->readAllStandardError().toStdString();
+    }
+    Collection reopened;
+    ASSERT_TRUE(reopened.Open(collection).ok);
+    EXPECT_EQ(reopened.Tree().ChildCount(0), 5);
+    const QStringList left = QDir(Path(".")).entryList({"shared.col*"}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{"shared.col"});
 }
 
 TEST_F(ScanVerbsTest, TheUsersSettingsApplyAndTheFlagsOverrideThem) {

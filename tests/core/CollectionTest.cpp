@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -259,6 +264,55 @@ TEST_F(FailedSaveTest, DiskFull) {
     EXPECT_EQ(wait.steps.back(), std::make_pair(0, 0));
 }
 
+// Saves killed at random moments, with the backup on: the file is always whole (the old content
+// or the new), and once the next save has run nothing but the file and its backup remain.
+TEST_F(CollectionTest, KilledSavesLeaveNoTemporaryFiles) {
+    for (int i = 0; i < 400; ++i) AddVolume(collection_.Tree(), "Volume " + std::to_string(i), 50);
+    const QString file = Path("x.col");
+    ASSERT_TRUE(collection_.Save(file, true).ok);
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) collection_.Save(file, true);
+        }
+        ::usleep(useconds_t(2000 + 1500 * kill % 40000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        Collection reopened;
+        const CollectionResult opened = reopened.Open(file);
+        ASSERT_TRUE(opened.ok && !opened.message) << "after kill " << kill;
+        ASSERT_EQ(reopened.Tree().Count(), collection_.Tree().Count());
+    }
+    ASSERT_TRUE(collection_.Save(file, true).ok);
+    EXPECT_EQ(Entries(), (QStringList{"x.col", "x.col~"}));
+}
+
+// A temporary left by a writer that is gone goes at the next save; one whose writer still holds
+// it stays.
+TEST_F(CollectionTest, StaleTemporariesGoAtTheNextSaveLiveOnesStay) {
+    ASSERT_TRUE(collection_.Save(Path("x.col"), false).ok);
+    WriteAll(Path("x.col.velmora-Stale1"), "old");
+    WriteAll(Path("x.col.velmora-Alive1"), "busy");
+    WriteAll(Path("y.col.velmora-Other1"), "another file's");
+    const int alive = ::open(QFile::encodeName(Path("x.col.velmora-Alive1")).constData(), O_RDONLY);
+    ASSERT_GE(alive, 0);
+    ASSERT_EQ(::flock(alive, LOCK_EX), 0);
+    // flock locks belong to the open file: a child holds it, as another writer would.
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(alive);
+    ASSERT_TRUE(collection_.Save(Path("x.col"), false).ok);
+    EXPECT_EQ(Entries(), (QStringList{"x.col", "x.col.velmora-Alive1", "y.col.velmora-Other1"}));
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(collection_.Save(Path("x.col"), false).ok);
+    EXPECT_EQ(Entries(), (QStringList{"x.col", "y.col.velmora-Other1"}));
+}
+
 TEST_F(CollectionTest, ImportingACollectionIntoItselfDoublesIt) {
     AddVolume(collection_.Tree(), "A", 2);
     AddVolume(collection_.Tree(), "B", 1);
@@ -296,10 +350,9 @@ TEST_F(CollectionTest, FailedImportChangesNothing) {
     AddVolume(collection_.Tree(), "Kept", 1);
     const std::vector<std::string> before = Texts(collection_.Tree());
     WriteAll(Path("tab.col"), "\t\x01" "0\x02\r\n");
-    WriteAll(Path("deep.col"), "\x01" "0\x02\r\n\tV\r\n\t\t\tdeep\r\n");
     WriteAll(Path("short.vlm"), "CD\r\n\tsong.mp3\r\n1;1\r\n1;1\r\n");
     WriteAll(Path("word.vlm"), "CD\r\n1;1\r\n1;x\r\nEND\r\n");
-    for (const QString name : {"missing.col", "tab.col", "deep.col", "short.vlm", "word.vlm"}) {
+    for (const QString name : {"missing.col", "tab.col", "short.vlm", "word.vlm"}) {
         WaitRecorder wait;
         const CollectionResult result = collection_.Import(Path(name), &wait);
         EXPECT_FALSE(result.ok) << name.toStdString();
@@ -309,6 +362,26 @@ TEST_F(CollectionTest, FailedImportChangesNothing) {
         EXPECT_FALSE(collection_.CollectionChanged());
         EXPECT_TRUE(collection_.ImportBuffer().IsEmpty());
     }
+}
+
+TEST_F(CollectionTest, ImportOfADamagedFileKeepsTheNodesBeforeTheBadLine) {
+    AddVolume(collection_.Tree(), "Kept", 1);
+    const std::vector<std::string> before = Texts(collection_.Tree());
+    const std::string volume = BuildVolumeRecord("V", {10, 20, 1, 1, 36000, 7});
+    const std::string file = BuildFileRecord("a.mp3", {10, 20, 4410, 2, 1, 3}, {});
+    WriteAll(Path("deep.col"), BuildHeaderRecord({10, 20, 1, 1, 36000}) + "\r\n\t" + volume + "\r\n\t\t" + file +
+                                   "\r\n\t\t\t\tdeep\r\n\t\tlost.mp3\r\n");
+    WaitRecorder wait;
+    const CollectionResult result = collection_.Import(Path("deep.col"), &wait);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.MessageLine(), "The file isn't valid: " + Path("deep.col"));
+    std::vector<std::string> expected = before;
+    expected[0] = BuildHeaderRecord({10, 20, 1, 1, kDay});  // AddVolume leaves the header at 0
+    expected.push_back("\t" + volume);
+    expected.push_back("\t\t" + file);
+    EXPECT_EQ(Texts(collection_.Tree()), expected);
+    EXPECT_TRUE(collection_.CollectionChanged());
+    EXPECT_TRUE(collection_.ImportBuffer().IsEmpty());
 }
 
 TEST(ReopenListTest, PutsThePathFirstOnce) {

@@ -151,9 +151,12 @@ TEST(VolumeOperationsTest, FindsTheSourceOfAVolumeByItsSerialNumber) {
         .Add({"/media/cdrom", "/dev/sr0", "iso9660"}, std::nullopt)
         .Add({"/media/usb", "/dev/sdb1", "vfat"}, VolumeInformation{"STICK", -5});
     EXPECT_EQ(FindVolumeSource(volumes, BuildVolumeRecord("STICK\\Music\\Rock", {1, 1, 1, 1, 1, -5})),
-              std::optional<QString>("/media/usb/Music/Rock"));
+              std::optional<QByteArray>("/media/usb/Music/Rock"));
     EXPECT_EQ(FindVolumeSource(volumes, BuildVolumeRecord("Other", {1, 1, 1, 1, 1, -5})),
-              std::optional<QString>("/media/usb"));
+              std::optional<QByteArray>("/media/usb"));
+    // Folder names the scan stored escaped lead back to the folder as the disk spells it.
+    EXPECT_EQ(FindVolumeSource(volumes, BuildVolumeRecord("STICK\\Caf%E9\\AC%5CDC", {1, 1, 1, 1, 1, -5})),
+              std::optional<QByteArray>("/media/usb/Caf\xE9/AC\\DC"));
     EXPECT_EQ(FindVolumeSource(volumes, BuildVolumeRecord("Gone\\Music", {1, 1, 1, 1, 1, 99})), std::nullopt);
 }
 

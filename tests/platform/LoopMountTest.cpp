@@ -1,6 +1,7 @@
 // The real volume table against a real file system: a small ext4 image with a known label and
 // UUID, loop-mounted read-only at two mount points. Needs root; skipped otherwise.
 #include "platform/SystemVolumes.h"
+#include "platform/CatalogueNames.h"
 #include "platform/Volumes.h"
 #include "support/LoopDisc.h"
 
@@ -29,14 +30,14 @@ TEST(LoopMountTest, LabelSerialDriveAndCataloguePathOfARealFileSystem) {
 
     for (const QString& mountPoint : {first, second}) {
         SCOPED_TRACE(mountPoint.toStdString());
-        const std::optional<PathOnDrive> found = DriveOfPath(table, mountPoint + "/Music/Rock");
+        const std::optional<PathOnDrive> found = DriveOfPath(table, QFile::encodeName(mountPoint + "/Music/Rock"));
         ASSERT_TRUE(found);
         EXPECT_EQ(found->drive.mountPoint, mountPoint);
         EXPECT_EQ(found->drive.source, disc.Device());
         EXPECT_EQ(found->drive.fileSystem, "ext4");
         EXPECT_FALSE(IsCdRom(found->drive));
         EXPECT_EQ(found->cataloguePath, "\\Music\\Rock");
-        EXPECT_TRUE(QFileInfo::exists(DiskPath(mountPoint, "\\Music\\Rock\\a.mp3")));
+        EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(DiskPathOf(mountPoint.toStdString(), "\\Music\\Rock\\a.mp3"))));
 
         const std::optional<VolumeInformation> volume = table.ReadVolumeInformation(found->drive);
         ASSERT_TRUE(volume);
@@ -51,7 +52,7 @@ TEST(LoopMountTest, LabelSerialDriveAndCataloguePathOfARealFileSystem) {
 
     const QString link = dir.filePath("link");
     ASSERT_TRUE(QFile::link(first + "/Music", link));
-    const std::optional<PathOnDrive> throughLink = DriveOfPath(table, link + "/Rock");
+    const std::optional<PathOnDrive> throughLink = DriveOfPath(table, QFile::encodeName(link + "/Rock"));
     ASSERT_TRUE(throughLink);
     EXPECT_EQ(throughLink->drive.mountPoint, first);
     EXPECT_EQ(throughLink->cataloguePath, "\\Music\\Rock");

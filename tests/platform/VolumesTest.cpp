@@ -1,3 +1,4 @@
+#include "platform/CatalogueNames.h"
 #include "platform/MountInfo.h"
 #include "platform/SystemVolumes.h"
 #include "platform/VolumeIdentity.h"
@@ -111,20 +112,19 @@ TEST_F(FakeDrivesTest, DriveOfAPathIsTheLongestMountPointPrefix) {
         ASSERT_TRUE(found) << c.path;
         EXPECT_EQ(found->drive.mountPoint, c.mountPoint) << c.path;
         EXPECT_EQ(found->cataloguePath, c.cataloguePath) << c.path;
-        EXPECT_EQ(DiskPath(found->drive.mountPoint, found->cataloguePath), QDir::cleanPath(c.path));
+        EXPECT_EQ(DiskPathOf(found->drive.mountPoint.toStdString(), found->cataloguePath),
+                  QDir::cleanPath(c.path).toUtf8());
     }
     EXPECT_FALSE(DriveOfPath(table_, "relative/path"));
     EXPECT_FALSE(DriveOfPath(test::FakeVolumeTable(), "/media"));
 }
 
-TEST(CataloguePathTest, BothDirections) {
-    EXPECT_EQ(CataloguePath("/media/cd", "/media/cd/Music/Rock"), "\\Music\\Rock");
-    EXPECT_EQ(CataloguePath("/", "/home/user/Music"), "\\home\\user\\Music");
-    EXPECT_EQ(CataloguePath("/media/cd", "/media/cd"), "");
-    EXPECT_EQ(DiskPath("/media/cd", "\\Music\\Rock"), "/media/cd/Music/Rock");
-    EXPECT_EQ(DiskPath("/media/cd", "Music\\Rock\\a.mp3"), "/media/cd/Music/Rock/a.mp3");
-    EXPECT_EQ(DiskPath("/", "\\Music"), "/Music");
-    EXPECT_EQ(DiskPath("/media/cd", ""), "/media/cd");
+// The catalogue path of a folder is the form the scan stores, escapes and all.
+TEST_F(FakeDrivesTest, CataloguePathsOfOddFolderNamesAreTheStoredForm) {
+    const std::optional<PathOnDrive> found = DriveOfPath(table_, "/media/cd/AC\\DC/Caf\xE9");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->cataloguePath, "\\AC%5CDC\\Caf%E9");
+    EXPECT_EQ(DiskPathOf("/media/cd", found->cataloguePath), "/media/cd/AC\\DC/Caf\xE9");
 }
 
 TEST(DeviceLinksTest, LinkNamesWithUdevEscapes) {
@@ -153,7 +153,7 @@ TEST(SystemVolumesTest, EveryPathHasADriveAndTheRootIsListed) {
     EXPECT_LE(space->free, space->total);
 
     QTemporaryDir dir;
-    EXPECT_TRUE(DriveOfPath(table, dir.path()));
+    EXPECT_TRUE(DriveOfPath(table, QFile::encodeName(dir.path())));
     EXPECT_FALSE(table.ReadVolumeInformation({"/velmora-no-such-mount", "/dev/sdz9", "ext4"}));
     EXPECT_EQ(VolumeLabel(table, {"/velmora-no-such-mount", "/dev/sdz9", "ext4"}), "NO DISC");
 }

@@ -47,10 +47,10 @@ TEST(ScanLoopDiscTest, TheSameDiscAtTwoMountPointsGivesTheSameVolume) {
              {std::pair{mountPoint + "/Music/Rock", label + "\\Music\\Rock"}, std::pair{mountPoint, label}}) {
             ScanRequest request;
             request.source = QFile::encodeName(folder);
-            const ScanOutcome outcome =
-                ScanSource(tree, volumes, request, test::FakeAnalysers(), progress, {});
-            ASSERT_NE(outcome.volume, kNoPosition);
-            const std::string_view text = tree.Text(outcome.volume);
+            ScanOutcome outcome = ScanSource(volumes, request, test::FakeAnalysers(), progress, {});
+            const Position volume = AddScannedVolume(tree, request, outcome);
+            ASSERT_NE(volume, kNoPosition);
+            const std::string_view text = tree.Text(volume);
             EXPECT_EQ(RecordName(text), name);
             RecordNumberFields numbers{};
             RecordNumbers(text, numbers);

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -57,13 +58,22 @@ protected:
 
     QByteArray Path(const char* relative) const { return root_ + '/' + relative; }
 
-    ScanOutcome Scan(const QByteArray& source, ScanRequest request = {},
-                     const FileAnalyserFactory& analysers = test::FakeAnalysers(),
-                     std::stop_token stop = {}) {
+    // The outcome of a scan whose volume has been put into tree_.
+    struct Scanned {
+        bool volumeRead, stopped;
+        Position volume;
+        int files;
+        std::vector<UnreadablePlace> unreadable;
+    };
+
+    Scanned Scan(const QByteArray& source, ScanRequest request = {},
+                 const FileAnalyserFactory& analysers = test::FakeAnalysers(), std::stop_token stop = {}) {
         request.source = source;
         request.today = kToday;
         NoProgress progress;
-        return ScanSource(tree_, volumes_, request, analysers, progress, stop);
+        ScanOutcome outcome = ScanSource(volumes_, request, analysers, progress, stop);
+        const Position volume = AddScannedVolume(tree_, request, outcome);
+        return {outcome.volumeRead, outcome.stopped, volume, outcome.files, std::move(outcome.unreadable)};
     }
 
     QTemporaryDir dir_;
@@ -86,7 +96,7 @@ TEST_F(ScanSourceTest, FoldersFirstThenFilesInCaseInsensitiveOrderWithTotalsBott
     ASSERT_EQ(::symlink("B", Path("src/link to B").constData()), 0);
     ASSERT_EQ(::symlink("a/sub/deeper/y.ogg", Path("src/linked.ogg").constData()), 0);
 
-    const ScanOutcome outcome = Scan(Path("src"));
+    const Scanned outcome = Scan(Path("src"));
     EXPECT_TRUE(outcome.volumeRead);
     EXPECT_FALSE(outcome.stopped);
     EXPECT_TRUE(outcome.unreadable.empty());
@@ -128,7 +138,7 @@ TEST_F(ScanSourceTest, NothingIsAddedWithoutAudioFilesOrWithoutAReadableVolume) 
     WriteFakeAudio(Path("quiet/sub/text.txt"), "1");
     WriteFakeAudio(Path("quiet/skipped.mp3"), "skip");
     const std::string header(tree_.Text(0));
-    const ScanOutcome empty = Scan(Path("quiet"));
+    const Scanned empty = Scan(Path("quiet"));
     EXPECT_TRUE(empty.volumeRead);
     EXPECT_EQ(empty.volume, kNoPosition);
     EXPECT_EQ(tree_.Count(), 1);
@@ -136,7 +146,7 @@ TEST_F(ScanSourceTest, NothingIsAddedWithoutAudioFilesOrWithoutAReadableVolume) 
 
     WriteFakeAudio(Path("noisy/a.mp3"), "1");
     volumes_.Add({QFile::decodeName(root_), "/dev/sdz1", "ext4"}, std::nullopt);  // the disc is gone
-    const ScanOutcome gone = Scan(Path("noisy"));
+    const Scanned gone = Scan(Path("noisy"));
     EXPECT_FALSE(gone.volumeRead);
     EXPECT_EQ(tree_.Count(), 1);
     EXPECT_FALSE(Scan(Path("missing")).volumeRead);
@@ -152,8 +162,8 @@ TEST_F(ScanSourceTest, AnUpdateGoesBeforeTheReplacedVolumeKeepsARenamedLabelAndA
     tree_.Append(2, BuildFileRecord("old.mp3", {20, 200, 4410, 2, 1, 3}, {}));
 
     ScanRequest update;
-    update.replacedVolume = 3;
-    const ScanOutcome outcome = Scan(Path("Music"), update);
+    SetReplacedVolume(update, tree_, 3);
+    const Scanned outcome = Scan(Path("Music"), update);
     EXPECT_EQ(outcome.volume, 3);
     const Lines expected = {
         "0  20 200 2 3 46000 0",         "1 First 10 100 0 2 1 1",
@@ -165,7 +175,7 @@ TEST_F(ScanSourceTest, AnUpdateGoesBeforeTheReplacedVolumeKeepsARenamedLabelAndA
 
     // From another folder the new volume keeps its own name.
     WriteFakeAudio(Path("Other/b.mp3"), "1");
-    update.replacedVolume = 1;
+    SetReplacedVolume(update, tree_, 1);
     EXPECT_EQ(Scan(Path("Other"), update).volume, 1);
     EXPECT_EQ(Outline(tree_, 1)[0], "1 DISC\\Other 0 1 0 1 46000 -559038737");
 }
@@ -214,7 +224,7 @@ TEST_F(ScanSourceTest, UnreadableFoldersAreRememberedAndTheWalkGoesOn) {
     WriteFakeAudio(Path("src/locked/2.mp3"), "2");
     WriteFakeAudio(Path("src/z/3.mp3"), "3");
     ASSERT_EQ(::chmod(Path("src/locked").constData(), 0), 0);
-    ScanOutcome outcome;
+    Scanned outcome;
     const QString why = test::RunUnderPermissionBits([&] { outcome = Scan(Path("src")); });
     ::chmod(Path("src/locked").constData(), 0755);
     if (!why.isEmpty()) GTEST_SKIP() << "cannot drop root's file access: " << why.toStdString();
@@ -236,7 +246,7 @@ TEST_F(ScanSourceTest, DeepTreesAndLoopsEnd) {
     ASSERT_EQ(::symlink("loop.mp3", Path("deep/d/loop.mp3").constData()), 0);
     ASSERT_EQ(::symlink("missing.mp3", Path("deep/dangling.mp3").constData()), 0);
 
-    const ScanOutcome outcome = Scan(Path("deep"));
+    const Scanned outcome = Scan(Path("deep"));
     ASSERT_EQ(outcome.volume, 1);
     EXPECT_EQ(tree_.Count(), 1 + 1 + 200 + 1);
     EXPECT_EQ(Outline(tree_, 1)[0], "1 DISC\\deep 0 1 200 1 46000 -559038737");
@@ -260,7 +270,7 @@ TEST_F(ScanSourceTest, MountsInsideTheSourceAreNotEntered) {
         ::umount2(Path("src/again").constData(), MNT_DETACH);
         GTEST_SKIP() << "bind mounts do not work here";
     }
-    const ScanOutcome outcome = Scan(Path("src"));
+    const Scanned outcome = Scan(Path("src"));
     ::umount2(Path("src/more").constData(), MNT_DETACH);
     ::umount2(Path("src/again").constData(), MNT_DETACH);
     EXPECT_TRUE(outcome.unreadable.empty());
@@ -293,7 +303,7 @@ TEST_F(ScanSourceTest, ASourceThatVanishesMidwayEndsTheScanWithWhatWasRead) {
     const auto analysers = test::FakeAnalysers([&](const QByteArray& path) {
         if (path.endsWith("/a/2.mp3")) QDir(QFile::decodeName(Path("src"))).removeRecursively();
     });
-    const ScanOutcome outcome = Scan(Path("src"), {}, analysers);
+    const Scanned outcome = Scan(Path("src"), {}, analysers);
     ASSERT_EQ(outcome.volume, 1);
     EXPECT_EQ(outcome.files, 1);
     ASSERT_EQ(outcome.unreadable.size(), 2u);
@@ -301,7 +311,86 @@ TEST_F(ScanSourceTest, ASourceThatVanishesMidwayEndsTheScanWithWhatWasRead) {
     EXPECT_EQ(outcome.unreadable[0].error, ENOENT);
 }
 
-TEST_F(ScanSourceTest, AStoppedScanLeavesItsUnfinishedNodeForTheCallerToRemove) {
+TEST_F(ScanSourceTest, AFolderMovedDuringTheWalkDoesNotLoseTheRest) {
+    WriteFakeAudio(Path("src/a/x/1.mp3"), "1");
+    WriteFakeAudio(Path("src/a/z.mp3"), "2");
+    WriteFakeAudio(Path("src/b/3.mp3"), "3");
+    // Analysing 1.mp3 moves its folder from a to b: ".." no longer leads back into a.
+    const auto analysers = test::FakeAnalysers([&](const QByteArray& path) {
+        if (path.endsWith("/x/1.mp3")) ::rename(Path("src/a/x").constData(), Path("src/b/x").constData());
+    });
+    const Scanned outcome = Scan(Path("src"), {}, analysers);
+    EXPECT_TRUE(outcome.unreadable.empty());
+    const Lines expected = {"2 a 0 3 1 2 0 0",          "3 x 0 1 0 1 0 0", "4 1.mp3 0 1 4410 2 1 3 1",
+                            "3 z.mp3 0 2 4410 2 1 3 2", "2 b 0 4 1 2 0 0", "3 x 0 1 0 1 0 0",
+                            "4 1.mp3 0 1 4410 2 1 3 1", "3 3.mp3 0 3 4410 2 1 3 3"};
+    const Lines outline = Outline(tree_, outcome.volume);
+    EXPECT_EQ(Lines(outline.begin() + 1, outline.end()), expected);
+}
+
+// A chain of folders, each named `name`, `levels` deep below the folder at path, with a fake
+// audio file at its bottom: made and removed through descriptors, as its paths are longer than
+// the system takes.
+class DeepChain {
+public:
+    DeepChain(const QByteArray& path, const char* name, int levels) : path_(path), name_(name), levels_(levels) {
+        test::MakeFolders(path);
+        int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < levels && fd >= 0; ++level) {
+            ::mkdirat(fd, name, 0755);
+            const int next = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        const int file = ::openat(fd, "a.mp3", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ready_ = file >= 0 && ::write(file, "7\n", 2) == 2;
+        ::close(file);
+        ::close(fd);
+    }
+    ~DeepChain() {
+        int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < levels_ && fd >= 0; ++level) {
+            const int next = ::openat(fd, name_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        ::unlinkat(fd, "a.mp3", 0);
+        for (int level = 0; level < levels_ && fd >= 0; ++level) {
+            const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = parent;
+            ::unlinkat(fd, name_, AT_REMOVEDIR);
+        }
+        ::close(fd);
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    QByteArray path_;
+    const char* name_;
+    int levels_;
+    bool ready_ = false;
+};
+
+TEST_F(ScanSourceTest, ATreeDeeperThanThePathLimitIsCatalogued) {
+    constexpr int kLevels = 1000;  // 22 bytes a level: paths of 22 KB, five times the limit
+    const DeepChain chain(Path("deep"), "a-folder-twenty-bytes", kLevels);
+    ASSERT_TRUE(chain.Ready());
+    for (const int workers : {0, 2}) {
+        ScanRequest request;
+        request.workers = workers;
+        const Scanned outcome = Scan(Path("deep"), request);
+        EXPECT_TRUE(outcome.unreadable.empty());
+        ASSERT_NE(outcome.volume, kNoPosition);
+        EXPECT_EQ(outcome.files, 1);
+        const Lines outline = Outline(tree_, outcome.volume);
+        ASSERT_EQ(outline.size(), 1u + kLevels + 1);
+        EXPECT_EQ(outline.front(), "1 DISC\\deep 0 7 1000 1 46000 -559038737");
+        EXPECT_EQ(outline.back(), "1002 a.mp3 0 7 4410 2 1 3 7");
+    }
+}
+
+TEST_F(ScanSourceTest, AStoppedScanBuildsNothing) {
     tree_.Append(1, BuildVolumeRecord("Kept", {1, 1, 0, 1, 1, 1}));
     tree_.Append(2, BuildFileRecord("k.mp3", {1, 1, 4410, 2, 1, 3}, {}));
     const Lines before = Outline(tree_);
@@ -314,19 +403,11 @@ TEST_F(ScanSourceTest, AStoppedScanLeavesItsUnfinishedNodeForTheCallerToRemove) 
         if (++analysed == 2) stop.request_stop();
     });
     ScanRequest update;
-    update.replacedVolume = 1;
-    const int nodesBefore = tree_.Count();
-    const ScanOutcome outcome = Scan(Path("src"), update, analysers, stop.get_token());
+    SetReplacedVolume(update, tree_, 1);
+    const Scanned outcome = Scan(Path("src"), update, analysers, stop.get_token());
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(analysed, 2);
-    ASSERT_EQ(outcome.volume, 1);
-    EXPECT_EQ(tree_.Text(1), "DISC\\src");  // unfinished: the name only
-    EXPECT_GT(tree_.Count(), nodesBefore);
-    EXPECT_EQ(Outline(tree_, tree_.NextSibling(1)), Lines(before.begin() + 1, before.end()));
-
-    RemoveUnfinishedVolume(tree_, nodesBefore, outcome.volume);
-    EXPECT_EQ(Outline(tree_), before);
-    RemoveUnfinishedVolume(tree_, nodesBefore, outcome.volume);  // nothing more to remove
+    EXPECT_EQ(outcome.volume, kNoPosition);
     EXPECT_EQ(Outline(tree_), before);
 }
 
@@ -349,7 +430,7 @@ TEST_F(ScanSourceTest, ThePoolGivesExactlyTheTreeOfOneThread) {
     for (const int workers : {1, 3}) {
         ScanRequest pooled;
         pooled.workers = workers;
-        const ScanOutcome outcome = Scan(Path("src"), pooled, analysers);
+        const Scanned outcome = Scan(Path("src"), pooled, analysers);
         ASSERT_NE(outcome.volume, kNoPosition);
         EXPECT_EQ(Outline(tree_, outcome.volume), oneThread) << workers << " workers";
     }

@@ -55,10 +55,9 @@ QString UnreadableWarning(const std::vector<UnreadablePlace>& places) {
 
 }  // namespace
 
-ScanDialog::ScanDialog(CollectionTree& tree, const VolumeTable& volumes, ScanRequest request,
-                       FileAnalyserFactory analysers, QWidget* parent)
+ScanDialog::ScanDialog(const VolumeTable& volumes, ScanRequest request, FileAnalyserFactory analysers,
+                       QWidget* parent)
     : QDialog(parent),
-      tree_(tree),
       volumes_(volumes),
       request_(std::move(request)),
       analysers_(std::move(analysers)),
@@ -87,7 +86,7 @@ QString ScanDialog::FileLine() const { return fileLine_->Text(); }
 void ScanDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (thread_ || event->spontaneous()) return;
-    thread_ = std::make_unique<TScanThread>(tree_, volumes_, request_, analysers_);
+    thread_ = std::make_unique<TScanThread>(volumes_, request_, analysers_);
     connect(thread_.get(), &TScanThread::VolumeText, volumeLine_, [this](const QString& text) { volumeLine_->SetText(text); });
     connect(thread_.get(), &TScanThread::DirectoryText, directoryLine_,
             [this](const QString& text) { directoryLine_->SetText(text); });
@@ -113,19 +112,20 @@ void ScanDialog::StopScan() {
     thread_->disconnect(this);
     thread_->RequestStop();
     thread_->wait();
-    outcome_ = thread_->Outcome();
+    outcome_ = thread_->TakeOutcome();
     thread_.reset();
 }
 
 ScanRun RunScan(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
                 const FileAnalyserFactory& analysers, QWidget* parent) {
-    ScanDialog dialog(tree, volumes, request, analysers, parent);
+    ScanDialog dialog(volumes, request, analysers, parent);
     dialog.exec();
+    ScanOutcome& outcome = dialog.Outcome();
     // A scan that ended before the stop request reached it is complete, however the dialog closed.
-    ScanRun run{!dialog.Outcome().stopped, dialog.Outcome()};
-    if (run.completed && !run.outcome.unreadable.empty()) {
-        ShowMessageWindow(UnreadableWarning(run.outcome.unreadable), MessageText(Msg::Warning),
-                          MessageText(Msg::Ok), {}, {}, 1, kWarningIcon);
+    const ScanRun run{!outcome.stopped, AddScannedVolume(tree, request, outcome), outcome.files};
+    if (run.completed && !outcome.unreadable.empty()) {
+        ShowMessageWindow(UnreadableWarning(outcome.unreadable), MessageText(Msg::Warning), MessageText(Msg::Ok),
+                          {}, {}, 1, kWarningIcon);
     }
     return run;
 }

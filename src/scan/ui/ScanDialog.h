@@ -18,16 +18,17 @@ class TScanThread;
 
 // Runs one scan while it is shown: three lines of progress (volume, folder, file) and Cancel.
 // The scan starts when the dialog is first shown; the dialog closes itself when the scan ends.
-// However it closes, it stops the scan and waits for it first, so the tree is the caller's again.
+// However it closes, it stops the scan and waits for it first. The scan never touches the
+// collection: its volume waits in the outcome.
 class ScanDialog : public QDialog {
     Q_OBJECT
 public:
-    ScanDialog(CollectionTree& tree, const VolumeTable& volumes, ScanRequest request,
-               FileAnalyserFactory analysers, QWidget* parent = nullptr);
+    ScanDialog(const VolumeTable& volumes, ScanRequest request, FileAnalyserFactory analysers,
+               QWidget* parent = nullptr);
     ~ScanDialog() override;
 
     // Valid once the dialog has closed.
-    const ScanOutcome& Outcome() const { return outcome_; }
+    ScanOutcome& Outcome() { return outcome_; }
     QString VolumeLine() const;
     QString DirectoryLine() const;
     QString FileLine() const;
@@ -41,7 +42,6 @@ private:
     void ScanEnded();
     void StopScan();
 
-    CollectionTree& tree_;
     const VolumeTable& volumes_;
     const ScanRequest request_;
     const FileAnalyserFactory analysers_;
@@ -57,11 +57,14 @@ using TForm22 = ScanDialog;
 struct ScanRun {
     // False when the user stopped the scan before it ended.
     bool completed = false;
-    ScanOutcome outcome;
+    // The new volume in the tree; kNoPosition when none was built.
+    Position volume = kNoPosition;
+    int files = 0;
 };
 
-// The one way a window starts a scan: runs it behind the scan dialog. After a completed scan
-// that met folders it could not read, warns of them.
+// The one way a window starts a scan: runs it behind the scan dialog, then, on the window's
+// thread, puts the new volume into the tree (AddScannedVolume). After a completed scan that met
+// folders it could not read, warns of them.
 ScanRun RunScan(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,
                 const FileAnalyserFactory& analysers, QWidget* parent);
 

@@ -172,6 +172,40 @@ private slots:
         QCOMPARE(window_->AppSettings().LastCol[1], sample_);
     }
 
+    void SavingOverAnotherProgramsSaveAsksFirst() {
+        MakeChange();
+        Collection other;
+        QVERIFY(other.Open(sample_).ok);
+        other.Tree().DeleteSubtree(1);
+        QVERIFY(other.Save(sample_, false).ok);
+        const QByteArray otherSave = [&] {
+            QFile file(sample_);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        auto no = AnswerNextMessage(2);
+        Actions().Save1->trigger();
+        QVERIFY(no->shown);
+        QCOMPARE(no->caption, QString("Confirmation"));
+        QCOMPARE(no->text, sample_ + "\nThe selected file already exists! Would you like to replace it?");
+        QVERIFY(Current().CollectionChanged());
+        QFile file(sample_);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), otherSave);
+        file.close();
+
+        auto yes = AnswerNextMessage(1);
+        Actions().Save1->trigger();
+        QVERIFY(yes->shown);
+        QVERIFY(!Current().CollectionChanged());
+        auto unasked = AnswerNextMessage(2);
+        MakeChange();
+        Actions().Save1->trigger();  // the file is this program's own save now
+        QVERIFY(!unasked->shown);
+        QVERIFY(!Current().CollectionChanged());
+        unasked->withdrawn = true;
+    }
+
     void OpenAndImportReportFailuresWithThePath() {
         dialogAnswer_ = folder_.filePath("missing.col");
         auto open = AnswerNextMessage(1);

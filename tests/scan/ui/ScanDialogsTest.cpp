@@ -122,7 +122,7 @@ private slots:
         ScanRequest request;
         request.source = QFile::encodeName(music_);
         request.today = 2;
-        ScanDialog dialog(tree, volumes_, request, FileRecordAnalysers({}));
+        ScanDialog dialog(volumes_, request, FileRecordAnalysers({}));
         QCOMPARE(dialog.windowTitle(), QString("Scanning"));
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
 
@@ -132,7 +132,8 @@ private slots:
         QCOMPARE(dialog.DirectoryLine(), "Directory: " + music_);
         QCOMPARE(dialog.FileLine(), QString("File: "));
         QCOMPARE(dialog.Outcome().files, 3);
-        QCOMPARE(RecordName(tree.Text(dialog.Outcome().volume)), std::string_view("DISC\\Music"));
+        QCOMPARE(RecordName(dialog.Outcome().volume.Text(0)), std::string_view("DISC\\Music"));
+        QCOMPARE(tree.Count(), 1);  // the collection is the caller's to change
     }
 
     void CancelAndEscapeStopTheScanAndNothingIsReportedAfterwards() {
@@ -157,10 +158,7 @@ private slots:
             const ScanRun run = RunScan(tree, volumes_, request,
                                         test::FakeAnalysers([](const QByteArray&) { ::usleep(20000); }), nullptr);
             QVERIFY(!run.completed);
-            QVERIFY(run.outcome.stopped);
-            QVERIFY(run.outcome.files < 100);
-            QVERIFY(tree.Count() > 1);
-            RemoveUnfinishedVolume(tree, 1, run.outcome.volume);
+            QCOMPARE(run.volume, kNoPosition);
             QCOMPARE(tree.Count(), 1);
             QCOMPARE(tree.Text(0), std::string_view(header));
             QTest::qWait(50);
@@ -190,7 +188,8 @@ private slots:
         });
         const ScanRun run = RunScan(tree, volumes_, request, FileRecordAnalysers({}), nullptr);
         QVERIFY(run.completed);
-        QCOMPARE(run.outcome.files, 1);
+        QCOMPARE(run.files, 1);
+        QCOMPARE(run.volume, 1);
         QCOMPARE(warnings, 1);
         QVERIFY(!scanDialogOpen);
         QCOMPARE(caption, QString("Warning"));

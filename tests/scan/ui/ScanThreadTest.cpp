@@ -48,8 +48,7 @@ private slots:
         ScanRequest request;
         request.source = root_ + "/src";
         request.today = 2;
-        TScanThread thread(tree, volumes_, request,
-                           test::FakeAnalysers([](const QByteArray&) { ::usleep(2000); }));
+        TScanThread thread(volumes_, request, test::FakeAnalysers([](const QByteArray&) { ::usleep(2000); }));
         Received received;
         Connect(thread, received);
         QElapsedTimer clock;
@@ -67,11 +66,15 @@ private slots:
         // One batch of texts at most every 50 ms, and the last texts at the end.
         QVERIFY2(received.file.size() <= elapsed / 50 + 2,
                  qPrintable(QString("%1 file texts in %2 ms").arg(received.file.size()).arg(elapsed)));
-        QCOMPARE(thread.Outcome().files, 60);
+        // The scan never changes the collection: the window's thread puts the volume in.
+        QCOMPARE(tree.Count(), 1);
+        ScanOutcome outcome = thread.TakeOutcome();
+        QCOMPARE(outcome.files, 60);
+        QCOMPARE(AddScannedVolume(tree, request, outcome), 1);
         QCOMPARE(tree.Count(), 1 + 1 + 6 + 60);
     }
 
-    void AStopRequestEndsTheScanAndItsNodeCanBeRemoved() {
+    void AStopRequestEndsTheScanWithNothingBuilt() {
         CollectionTree tree;
         tree.Append(0, NewHeader(1));
         const std::string header(tree.Text(0));
@@ -79,7 +82,7 @@ private slots:
         request.source = root_ + "/src";
         request.workers = 2;
         std::atomic<int> analysed = 0;
-        TScanThread thread(tree, volumes_, request, test::FakeAnalysers([&](const QByteArray&) {
+        TScanThread thread(volumes_, request, test::FakeAnalysers([&](const QByteArray&) {
                                ++analysed;
                                ::usleep(20000);
                            }));
@@ -91,10 +94,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(received.ended, 60000);
         QVERIFY(thread.wait(60000));
 
-        QVERIFY(thread.Outcome().stopped);
+        ScanOutcome outcome = thread.TakeOutcome();
+        QVERIFY(outcome.stopped);
         QVERIFY(analysed < 60);
-        QCOMPARE(tree.Text(1), std::string_view("DISC\\src"));
-        RemoveUnfinishedVolume(tree, 1, thread.Outcome().volume);
+        QCOMPARE(AddScannedVolume(tree, request, outcome), kNoPosition);
         QCOMPARE(tree.Count(), 1);
         QCOMPARE(tree.Text(0), std::string_view(header));
     }
