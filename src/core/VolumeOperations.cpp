@@ -109,7 +109,7 @@ std::optional<QByteArray> FindVolumeSource(const VolumeTable& volumes, std::stri
     for (const Mount& drive : DriveList(volumes)) {
         const std::optional<VolumeInformation> volume = volumes.ReadVolumeInformation(drive);
         if (volume && volume->serial == serial) {
-            return DiskPathOf(QFile::encodeName(drive.mountPoint).toStdString(),
+            return DiskPathOf(QFile::encodeName(drive.mountPoint),
                               VolumePathPart(RecordName(volumeRecord)));
         }
     }

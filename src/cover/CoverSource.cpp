@@ -12,9 +12,8 @@ namespace velmora {
 std::vector<QString> CoverFolders(const QString& mountPoint) {
     FolderListing listing;
     std::vector<QString> folders;
-    const std::shared_ptr<FolderHandle> folder = OpenFolderAt(QFile::encodeName(mountPoint));
-    if (!folder || ListFolder(*folder, listing) != 0) return folders;
-    for (const FolderEntry& folder : listing.folders) folders.push_back(QString::fromStdString(folder.name));
+    if (ListFolderAt(QFile::encodeName(mountPoint), listing) != 0) return folders;
+    for (const FolderEntry& folder : listing.folders) folders.push_back(DisplayedName(folder.name));
     return folders;
 }
 

@@ -87,17 +87,25 @@ std::string CatalogueName(std::string_view diskName) {
     return name;
 }
 
+namespace {
+
+void AppendDiskName(QByteArray& out, std::string_view catalogueName) {
+    for (std::size_t i = 0; i < catalogueName.size(); ++i) {
+        if (StartsEscape(catalogueName, i)) {
+            out += char(HexValue(catalogueName[i + 1]) * 16 + HexValue(catalogueName[i + 2]));
+            i += 2;
+        } else {
+            out += catalogueName[i];
+        }
+    }
+}
+
+}  // namespace
+
 QByteArray DiskName(std::string_view catalogueName) {
     QByteArray name;
     name.reserve(qsizetype(catalogueName.size()));
-    for (std::size_t i = 0; i < catalogueName.size(); ++i) {
-        if (StartsEscape(catalogueName, i)) {
-            name += char(HexValue(catalogueName[i + 1]) * 16 + HexValue(catalogueName[i + 2]));
-            i += 2;
-        } else {
-            name += catalogueName[i];
-        }
-    }
+    AppendDiskName(name, catalogueName);
     return name;
 }
 
@@ -109,11 +117,14 @@ std::string CataloguePathOf(std::string_view mountPoint, std::string_view path) 
     return cataloguePath;
 }
 
-QByteArray DiskPathOf(std::string_view mountPoint, std::string_view cataloguePath) {
-    QByteArray path(mountPoint.data(), qsizetype(mountPoint.size()));
+// One allocation per path: a name on disk is never longer than its stored form.
+QByteArray DiskPathOf(const QByteArray& folder, std::string_view cataloguePath) {
+    QByteArray path;
+    path.reserve(folder.size() + 1 + qsizetype(cataloguePath.size()));
+    path += folder;
     ForEachComponent(cataloguePath, '\\', [&](std::string_view component) {
         if (!path.endsWith('/')) path += '/';
-        path += DiskName(component);
+        AppendDiskName(path, component);
     });
     return path;
 }

@@ -26,7 +26,8 @@ QByteArray DiskName(std::string_view catalogueName);
 // "\" + the components of path below mountPoint, each as CatalogueName stores it, joined by "\";
 // empty for the mount point itself. Both paths are absolute and clean, path lies on mountPoint.
 std::string CataloguePathOf(std::string_view mountPoint, std::string_view path);
-// The path on disk of a catalogue path ("\Music\Caf%E9" or "Music\Caf%E9") on a drive.
-QByteArray DiskPathOf(std::string_view mountPoint, std::string_view cataloguePath);
+// The path on disk of a catalogue path ("\Music\Caf%E9" or "Music\Caf%E9") below folder: a
+// drive's mount point, or the disk path of a folder node for the names below it.
+QByteArray DiskPathOf(const QByteArray& folder, std::string_view cataloguePath);
 
 }  // namespace velmora

@@ -65,17 +65,6 @@ std::string CataloguePathBelowRoot(const CollectionTree& tree, Position node, Po
     return path;
 }
 
-// One allocation per path: the folder's path, "/" and the name as its disk bytes.
-QByteArray Joined(const QByteArray& folder, std::string_view catalogueName) {
-    const QByteArray name = DiskName(catalogueName);
-    QByteArray path;
-    path.reserve(folder.size() + 1 + name.size());
-    path += folder;
-    if (!path.endsWith('/')) path += '/';
-    path += name;
-    return path;
-}
-
 // Every file below the folder node, in collection order, each path growing from its folder's.
 void AppendFilesBelow(const CollectionTree& tree, Position folder, const QByteArray& folderPath,
                       std::vector<QByteArray>& paths) {
@@ -85,7 +74,7 @@ void AppendFilesBelow(const CollectionTree& tree, Position folder, const QByteAr
     for (Position position = folder + 1; position < end; ++position) {
         const int depth = tree.Level(position) - baseLevel;
         folderPaths.resize(std::size_t(depth));
-        QByteArray path = Joined(folderPaths.back(), RecordName(tree.Text(position)));
+        QByteArray path = DiskPathOf(folderPaths.back(), RecordName(tree.Text(position)));
         if (tree.HasChildren(position)) {
             folderPaths.push_back(std::move(path));
         } else {
@@ -129,7 +118,7 @@ LocatedSources LocateSources(const CollectionTree& tree, const std::vector<Posit
         const ReadDrive* drive = MatchingDrive(*drives, notMounted.volumeLabel, notMounted.volumeSerial);
         if (!drive) continue;
         anyFound = true;
-        const QByteArray path = DiskPathOf(QFile::encodeName(drive->mount.mountPoint).toStdString(), below);
+        const QByteArray path = DiskPathOf(QFile::encodeName(drive->mount.mountPoint), below);
         const Kind kind = KindOnDisk(path);
         const bool folder = tree.HasChildren(node) || tree.Level(node) == 1;
         if (kind != (folder ? Kind::Folder : Kind::File)) {

@@ -141,4 +141,10 @@ int ListFolder(const FolderHandle& open, FolderListing& listing) {
     return 0;
 }
 
+int ListFolderAt(const QByteArray& path, FolderListing& listing) {
+    listing = {};
+    const std::shared_ptr<FolderHandle> folder = OpenFolderAt(path);
+    return folder ? ListFolder(*folder, listing) : errno;
+}
+
 }  // namespace velmora

@@ -39,6 +39,8 @@ struct FolderListing {
 // Lists the open folder into listing (cleared first); 0 on success, else the errno value of the
 // failure (the folder cannot be read to its end).
 int ListFolder(const FolderHandle& folder, FolderListing& listing);
+// The same for the folder at path.
+int ListFolderAt(const QByteArray& path, FolderListing& listing);
 
 // Opens the subfolder `name` of folder (never through a link): null, with errno set, on failure.
 std::shared_ptr<FolderHandle> OpenSubfolder(const FolderHandle& folder, const QByteArray& name);

@@ -3,8 +3,10 @@
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "core/SafeFileWriter.h"
+#include "platform/CatalogueNames.h"
 #include "platform/FileAttributes.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -91,7 +93,9 @@ std::string DuplicateListFile(const CollectionTree& tree, const DuplicateGroups&
         for (std::size_t i = first; i < first + groups.GroupSize(group); ++i) {
             const Position p = groups.members[i];
             const std::string_view name = RecordName(tree.Text(p));
-            lines << NodeDirectory(tree, p, rule) + separator + QString::fromUtf8(name.data(), qsizetype(name.size()));
+            const QString shownName = driveRoot.isEmpty() ? QString::fromUtf8(name.data(), qsizetype(name.size()))
+                                                          : QFile::decodeName(DiskName(name));
+            lines << NodeDirectory(tree, p, rule) + separator + shownName;
         }
     }
     return lines.Take();

@@ -5,9 +5,12 @@
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "core/VolumeOperations.h"
+#include "platform/CatalogueNames.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Text.h"
 #include "search/SearchScope.h"
+
+#include <QFile>
 
 #include <cstdlib>
 
@@ -101,10 +104,9 @@ QString NodeDirectory(const CollectionTree& tree, Position position, const PathR
     }
     if (rule.driveRoot.isEmpty()) return FromUtf8(joined);
     const std::size_t backslash = joined.find('\\');
-    QString below = backslash == std::string::npos ? QString() : FromUtf8(joined.substr(backslash + 1));
-    below.replace(u'\\', u'/');
-    if (below.isEmpty()) return rule.driveRoot;
-    return rule.driveRoot.endsWith(u'/') ? rule.driveRoot + below : rule.driveRoot + u'/' + below;
+    const std::string_view below =
+        backslash == std::string::npos ? std::string_view() : std::string_view(joined).substr(backslash + 1);
+    return QFile::decodeName(DiskPathOf(QFile::encodeName(rule.driveRoot), below));
 }
 
 ResultTexts::ResultTexts(const CollectionTree& tree, PathRule rule, bool showExtensions)

@@ -133,7 +133,7 @@ std::vector<CheckProblem> CheckTool::Check(const QByteArray& folder) {
 void CheckTool::CheckFolder(const QByteArray& folder, std::vector<CheckProblem>& problems) {
     if (OnFolder) OnFolder(folder);
     FolderListing listing;
-    if (ListFolder(folder, listing) != 0) return;
+    if (ListFolderAt(folder, listing) != 0) return;
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     for (const FolderEntry& subfolder : listing.folders) CheckFolder(prefix + subfolder.diskName, problems);
 

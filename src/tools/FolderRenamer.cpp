@@ -40,7 +40,7 @@ int FolderRenamer::Load(const QByteArray& folder,
     entries_.clear();
     changedCount_ = 0;
     FolderListing listing;
-    if (const int error = ListFolder(folder, listing); error != 0) return error;
+    if (const int error = ListFolderAt(folder, listing); error != 0) return error;
     std::vector<QByteArray> names;
     for (const FolderEntry& file : listing.files) {
         if (IsRenamerFile(file.diskName)) names.push_back(file.diskName);

@@ -141,10 +141,10 @@ TEST(CoverSourceTest, DateAndSizeLine) {
     EXPECT_EQ(DateSizeLine(day, 1, false, false), "");
 }
 
-TEST(CoverSourceTest, FoldersAsTheScanListsThem) {
+TEST(CoverSourceTest, FoldersAsTheScanListsThemShownByTheirNames) {
     QTemporaryDir dir;
-    for (const char* folder : {"b", "A", ".hidden", "c/inner"}) QDir(dir.path()).mkpath(folder);
-    EXPECT_EQ(CoverFolders(dir.path()), (std::vector<QString>{"A", "b", "c"}));
+    for (const char* folder : {"b", "A", ".hidden", "c/inner", "d%41 "}) QDir(dir.path()).mkpath(folder);
+    EXPECT_EQ(CoverFolders(dir.path()), (std::vector<QString>{"A", "b", "c", "d%41 "}));
     EXPECT_TRUE(CoverFolders(dir.filePath("missing")).empty());
 }
 

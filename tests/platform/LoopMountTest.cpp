@@ -37,7 +37,7 @@ TEST(LoopMountTest, LabelSerialDriveAndCataloguePathOfARealFileSystem) {
         EXPECT_EQ(found->drive.fileSystem, "ext4");
         EXPECT_FALSE(IsCdRom(found->drive));
         EXPECT_EQ(found->cataloguePath, "\\Music\\Rock");
-        EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(DiskPathOf(mountPoint.toStdString(), "\\Music\\Rock\\a.mp3"))));
+        EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(DiskPathOf(QFile::encodeName(mountPoint), "\\Music\\Rock\\a.mp3"))));
 
         const std::optional<VolumeInformation> volume = table.ReadVolumeInformation(found->drive);
         ASSERT_TRUE(volume);

@@ -112,7 +112,7 @@ TEST_F(FakeDrivesTest, DriveOfAPathIsTheLongestMountPointPrefix) {
         ASSERT_TRUE(found) << c.path;
         EXPECT_EQ(found->drive.mountPoint, c.mountPoint) << c.path;
         EXPECT_EQ(found->cataloguePath, c.cataloguePath) << c.path;
-        EXPECT_EQ(DiskPathOf(found->drive.mountPoint.toStdString(), found->cataloguePath),
+        EXPECT_EQ(DiskPathOf(QFile::encodeName(found->drive.mountPoint), found->cataloguePath),
                   QDir::cleanPath(c.path).toUtf8());
     }
     EXPECT_FALSE(DriveOfPath(table_, "relative/path"));

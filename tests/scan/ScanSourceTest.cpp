@@ -214,7 +214,7 @@ TEST_F(ScanSourceTest, OddNamesAreStoredReadablyAndLeadBackToTheFileOnDisk) {
         const std::string cataloguePath = volumeName.substr(volumeName.find('\\')) + '\\' +
                                           std::string(RecordName(tree_.Text(2))) + '\\' + std::string(name);
         struct stat status {};
-        EXPECT_EQ(::stat(DiskPathOf(root_.toStdString(), cataloguePath).constData(), &status), 0)
+        EXPECT_EQ(::stat(DiskPathOf(root_, cataloguePath).constData(), &status), 0)
             << cataloguePath;
     }
 }

@@ -44,6 +44,12 @@ TEST_F(ResultTextsTest, PathRuleInTheCollectionAndOnADrive) {
     EXPECT_EQ(NodeDirectory(tree, volume, drive), "/media/E");
     drive.driveRoot = "/";
     EXPECT_EQ(NodeDirectory(tree, root, drive), "/Music");
+
+    // Names stored in their escaped form are the folders on disk.
+    const Position escaped = AppendFolder(tree, 2, "AC%5CDC%20", {1, 1, 0, 2});
+    const Position inEscaped = AppendFile(tree, 3, "x.mp3", {{1, 1, 4410, 1, 1, 3}, {}});
+    EXPECT_EQ(NodeDirectory(tree, inEscaped, drive), "/Music/AC\\DC ");
+    EXPECT_EQ(NodeDirectory(tree, escaped, drive), "/Music");
 }
 
 TEST_F(ResultTextsTest, RowTextsOfTheNameTagAndPropertyWindows) {
@@ -96,6 +102,11 @@ TEST_F(ResultTextsTest, SavedListsAndAFailedSaveKeepsTheOldFile) {
     groups.groupStarts = {0};
     EXPECT_EQ(DuplicateListFile(tree, groups, {true, false, false, SearchScope::Files}, {}),
               "Found: Duplicates: 2\r\n\r\na.b.mp3\r\nMYCD\\Music\\Rock\\a.b.mp3\r\nMYCD\\Music\\Rock\\v.mp3\r\n");
+    // A drive search lists the files' paths on disk.
+    const Position escaped = AppendFile(tree, 2, "%2541 %5C.mp3", {{1, 1, 4410, 1, 1, 3}, {}});
+    groups.members = {cbr, escaped};
+    EXPECT_EQ(DuplicateListFile(tree, groups, {true, false, false, SearchScope::Files}, "/media/E"),
+              "Found: Duplicates: 2\r\n\r\na.b.mp3\r\n/media/E/Music/Rock/a.b.mp3\r\n/media/E/Music/%41 \\.mp3\r\n");
 
     QTemporaryDir dir;
     const QString path = dir.filePath("list.txt");
