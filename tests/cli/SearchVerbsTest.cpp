@@ -76,8 +76,14 @@ TEST_F(SearchVerbsTest, FindByNameWithScopesCaseAndSave) {
               "Found: Name\r\n\r\nText: SONG  mp3\r\nMatch case: No\r\n\r\nDisc\\Pop\\SONG\r\n"
               "Disc\\Rock\\Live\\song\r\nDisc\\Rock\\Band Song\r\n");
 
+    // Pop and Rock; Live has no o. The volume's name ends in the temporary folder's path, whose
+    // random letters may hold an o.
     const CliRun folders = Cli({"find", collection, "o", "--in", "folders", "--match-case"});
-    EXPECT_EQ(Lines(folders).size(), 3);  // Pop and Rock; Disc and Live have no o
+    QList<QByteArray> folderNames;
+    for (const QByteArray& line : Lines(folders).mid(1)) {
+        if (!line.startsWith("Disc\\")) folderNames.append(line.left(line.indexOf('\t')));
+    }
+    EXPECT_EQ(folderNames, (QList<QByteArray>{"Pop", "Rock"}));
 
     const CliRun none = Cli({"find", collection, "SONG", "--match-case", "--in", "files"});
     EXPECT_EQ(none.exitCode, 0);
