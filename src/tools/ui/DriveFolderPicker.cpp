@@ -45,7 +45,7 @@ void DriveFolderPicker::DriveChosen(int index) {
 
 void DriveFolderPicker::SetFolder(const QString& folder) {
     folder_ = folder;
-    if (const auto drive = DriveOfPath(volumes_, folder)) {
+    if (const auto drive = DriveOfPath(volumes_, QFile::encodeName(folder))) {
         for (std::size_t i = 0; i < driveList_.size(); ++i) {
             if (driveList_[i].mountPoint == drive->drive.mountPoint) drives_->setCurrentIndex(int(i));
         }
@@ -61,7 +61,7 @@ void DriveFolderPicker::Refresh() {
     folders_->clear();
     files_->clear();
     FolderListing listing;
-    if (!folder_.isEmpty() && ListFolder(QFile::encodeName(folder_), listing) == 0) {
+    if (!folder_.isEmpty() && ListFolderAt(QFile::encodeName(folder_), listing) == 0) {
         if (QDir(folder_).cdUp()) {
             auto* up = new QListWidgetItem(QStringLiteral(".."), folders_);
             up->setData(kNameRole, QByteArray(".."));
