@@ -8,6 +8,7 @@
 #include "core/RecordCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <random>
@@ -122,6 +124,25 @@ inline void Generate(const QString& path) {
         std::fprintf(stderr, "%s\n", qPrintable(saved.MessageLine()));
         std::exit(1);
     }
+}
+
+// The collection named on the command line, else million.col beside the running program,
+// generated when it is missing.
+inline QString MillionCollection(int argc, char* argv[]) {
+    const QString beside = QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).path() + "/million.col";
+    const QString path = argc > 1 ? QString(argv[1]) : beside;
+    if (!QFileInfo::exists(path)) Generate(path);
+    return path;
+}
+
+// A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+inline long StatusKiB(const char* field) {
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return 0;
 }
 
 // Reads the whole file so that the next timed run finds it in the page cache.

@@ -28,15 +28,6 @@ void RunTool(const QString& program, const QStringList& arguments) {
     }
 }
 
-long StatusKiB(const char* field) {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
 // Child mode: opens the collection in a fresh process and prints its resident memory in KiB
 // before the open, after it, and at the peak.
 int MeasureOpen(const QString& path) {
@@ -53,9 +44,8 @@ int main(int argc, char* argv[]) {
     const QString self = QFileInfo("/proc/self/exe").canonicalFilePath();
     if (argc == 3 && std::string(argv[1]) == "--measure-open") return MeasureOpen(argv[2]);
 
-    const QString folder = QFileInfo(self).path();
-    const QString path = argc > 1 ? QString(argv[1]) : folder + "/million.col";
-    if (!QFileInfo::exists(path)) Generate(path);
+    const QString path = MillionCollection(argc, argv);
+    const QString folder = QFileInfo(path).path();
     const double megabytes = double(QFileInfo(path).size()) / 1e6;
 
     Collection probe;

@@ -95,10 +95,8 @@ double StopLatency(const Collection& collection, const ReportOptions& options, c
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const QString self = QFileInfo("/proc/self/exe").canonicalFilePath();
-    const QString folder = QFileInfo(self).path();
-    const QString path = argc > 1 ? QString(argv[1]) : folder + "/million.col";
-    if (!QFileInfo::exists(path)) Generate(path);
+    const QString path = MillionCollection(argc, argv);
+    const QString folder = QFileInfo(path).path();
     const long collectionKiB = long(QFileInfo(path).size() / 1024);
     QTemporaryDir scratch(folder + "/report-bench-XXXXXX");
     const std::string cli = VELMORA_CLI;

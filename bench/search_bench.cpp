@@ -42,9 +42,7 @@ void Report(const char* what, double ours, const char* baselineName, double base
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const QString folder = QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).path();
-    const QString path = argc > 1 ? QString(argv[1]) : folder + "/million.col";
-    if (!QFileInfo::exists(path)) Generate(path);
+    const QString path = MillionCollection(argc, argv);
     Collection collection;
     if (!collection.Open(path).ok) return 1;
     const CollectionTree& tree = collection.Tree();

@@ -23,23 +23,12 @@ using namespace velmora::bench;
 
 constexpr int kRuns = 5;
 
-long StatusKiB(const char* field) {
-    QFile status("/proc/self/status");
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(int(std::strlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString folder = QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).path();
-    const QString path = argc > 1 ? QString(argv[1]) : folder + "/million.col";
-    if (!QFileInfo::exists(path)) Generate(path);
+    const QString path = MillionCollection(argc, argv);
     Collection collection;
     if (!collection.Open(path).ok) return 1;
     const CollectionTree& tree = collection.Tree();

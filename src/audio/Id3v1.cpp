@@ -52,8 +52,6 @@ void PutField(Id3v1Block& block, FieldSpan field, std::string_view text) {
     std::memcpy(block.data() + field.offset, bytes.data(), bytes.size());
 }
 
-std::string FieldText(std::string_view bytes) { return TagCodePage()->ToUtf8(bytes); }
-
 std::string CutText(std::string_view text, std::size_t width) { return std::string(Utf8Left(text, width)); }
 
 class WritableFile {
@@ -110,14 +108,15 @@ int RemoveId3v1Block(const NativePath& path, std::int64_t minimumLength) {
 }
 
 MpegAudioTagFields ReadMpegAudioTagBlock(const Id3v1Block& block) {
+    const auto page = TagCodePage();
     const auto text = [&](FieldSpan field) {
-        return FieldText(WithoutLeadingBlanks(WithoutTrailingBlanks(UpToZero(FieldBytes(block, field)))));
+        return page->ToUtf8(WithoutLeadingBlanks(WithoutTrailingBlanks(UpToZero(FieldBytes(block, field)))));
     };
     MpegAudioTagFields fields;
     fields.Title = text(kTitleSpan);
     fields.Artist = text(kArtistSpan);
     fields.Album = text(kAlbumSpan);
-    fields.Year = FieldText(FieldBytes(block, kYearSpan));
+    fields.Year = page->ToUtf8(FieldBytes(block, kYearSpan));
     fields.Comment = text(kCommentSpan);
     fields.Track = block[kTrackByte];
     fields.Genre = block[kGenreByte];
@@ -141,8 +140,9 @@ void TID3v1Tag::Load(std::span<const std::uint8_t> block) {
     *this = TID3v1Tag();
     if (!IsId3v1Block(block)) return;
     exists_ = true;
+    const auto page = TagCodePage();
     const auto text = [&](FieldSpan field) {
-        return FieldText(WithoutTrailingControls(UpToZero(FieldBytes(block, field))));
+        return page->ToUtf8(WithoutTrailingControls(UpToZero(FieldBytes(block, field))));
     };
     title_ = text(kTitleSpan);
     artist_ = text(kArtistSpan);
@@ -242,7 +242,8 @@ bool TID3v1::ReadFromFile(AudioFile& file) {
     exists_ = true;
     const std::uint8_t zero = block[kZeroByte], track = block[kTrackByte];
     versionId_ = ((zero == 0 && track != 0) || (zero == ' ' && track != ' ')) ? 2 : 1;
-    const auto text = [&](FieldSpan field) { return FieldText(WithoutTrailingControls(FieldBytes(block, field))); };
+    const auto page = TagCodePage();
+    const auto text = [&](FieldSpan field) { return page->ToUtf8(WithoutTrailingControls(FieldBytes(block, field))); };
     title_ = text(kTitleSpan);
     artist_ = text(kArtistSpan);
     album_ = text(kAlbumSpan);
