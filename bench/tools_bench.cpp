@@ -1,7 +1,7 @@
 // The file tools on tmpfs against the plainest loops that do the same system work, all measured
 // in one run: 10 000 ID3v1 tag writes as the tag editor's Save makes them against a loop of
 // open / pread / pwrite 128 bytes / close; 10 000 renames by pattern as the renamer's Rename
-// makes them (rename journal included) against a loop of renameat2; the check tool over 20 000
+// makes them (one batch, rename journal included) against a loop of renameat2; the check tool over 20 000
 // files of conforming album folders, whose tags it wrote before, against `velmora-cli scan` of
 // the same tree. Targets: within 2×, 2× and 1.5×. The files are one second of 128 kbit/s MPEG-1
 // layer III from sox and lame, under $VELMORA_TOOLS_BENCH_DIR (default /dev/shm/velmora-tools-bench).
@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -144,9 +145,12 @@ bool Renames(const QString& root, const QByteArray& bytes) {
             }
         },
         [&] {
-            for (std::size_t i = 0; i < renamer->Entries().size(); ++i) {
-                failed |= renamer->RenameByPattern(i, "%01 x", table).outcome != RenameOutcome::kRenamed;
-            }
+            std::vector<std::size_t> all(renamer->Entries().size());
+            std::iota(all.begin(), all.end(), std::size_t(0));
+            renamer->RenameByPattern(all, "%01 x", table, [&](std::size_t, const RenameResult& result) {
+                failed |= result.outcome != RenameOutcome::kRenamed;
+                return true;
+            });
         },
         [&] {
             putBack();

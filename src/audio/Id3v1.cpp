@@ -59,19 +59,32 @@ public:
     ~WritableFile() {
         if (fd_ >= 0) ::close(fd_);
     }
-    // 0 when the path is a regular file opened for reading and writing, else an errno value.
-    int Open(const NativePath& path) {
+    // 0 when the path is a regular file opened for reading and writing, else an errno value. With
+    // makeWritable the owner's write permission is given first when missing (root can open the
+    // file without it, so it is checked from the status, not from a failed open).
+    int Open(const NativePath& path, bool makeWritable) {
         struct stat status {};
         fd_ = OpenRegularFile(path, O_RDWR, status);
+        const bool writable = status.st_mode & S_IWUSR;
+        if (fd_ == -EACCES && makeWritable && !writable && S_ISREG(status.st_mode)) {
+            if (::fchmodat(path.AtFolder(), path.AtName(), (status.st_mode & 07777) | S_IWUSR, 0) != 0) return errno;
+            return Open(path, false);
+        }
         if (fd_ < 0) return -fd_;
         size_ = status.st_size;
+        if (makeWritable && !writable && ::fchmod(fd_, (status.st_mode & 07777) | S_IWUSR) != 0) return errno;
         return 0;
     }
     std::int64_t Size() const { return size_; }
-    bool EndsWithTag(std::int64_t minimumLength) const {
-        if (size_ < std::int64_t(kId3v1Size) || size_ < minimumLength) return false;
-        char id[3];
-        return ::pread(fd_, id, 3, size_ - std::int64_t(kId3v1Size)) == 3 && std::memcmp(id, "TAG", 3) == 0;
+    // The last 128 bytes into block, and last viewing them (empty for a shorter file); 0, else
+    // an errno value.
+    int ReadLast(Id3v1Block& block, std::span<const std::uint8_t>& last) const {
+        last = {};
+        if (size_ < std::int64_t(kId3v1Size)) return 0;
+        const ssize_t got = ::pread(fd_, block.data(), block.size(), size_ - std::int64_t(kId3v1Size));
+        if (got != ssize_t(block.size())) return got < 0 ? errno : EIO;
+        last = block;
+        return 0;
     }
     int WriteAt(std::int64_t offset, const Id3v1Block& block) {
         const ssize_t written = ::pwrite(fd_, block.data(), block.size(), offset);
@@ -85,6 +98,10 @@ private:
     std::int64_t size_ = 0;
 };
 
+bool EndsWithTag(std::span<const std::uint8_t> last, std::int64_t size, std::int64_t minimumLength) {
+    return size >= minimumLength && IsId3v1Block(last);
+}
+
 }  // namespace
 
 bool IsId3v1Block(std::span<const std::uint8_t> bytes) {
@@ -92,9 +109,18 @@ bool IsId3v1Block(std::span<const std::uint8_t> bytes) {
 }
 
 int WriteId3v1Block(const NativePath& path, const Id3v1Block& block, std::int64_t minimumLength) {
+    return RewriteId3v1Block(path, minimumLength, false, [&](std::span<const std::uint8_t>) { return block; });
+}
+
+int RewriteId3v1Block(const NativePath& path, std::int64_t minimumLength, bool makeWritable,
+                      const std::function<Id3v1Block(std::span<const std::uint8_t> last)>& edit) {
     WritableFile file;
-    if (const int error = file.Open(path)) return error;
-    if (file.EndsWithTag(minimumLength)) return file.WriteAt(file.Size() - std::int64_t(kId3v1Size), block);
+    if (const int error = file.Open(path, makeWritable)) return error;
+    Id3v1Block current;
+    std::span<const std::uint8_t> last;
+    if (const int error = file.ReadLast(current, last)) return error;
+    const Id3v1Block block = edit(last);
+    if (EndsWithTag(last, file.Size(), minimumLength)) return file.WriteAt(file.Size() - std::int64_t(kId3v1Size), block);
     const int error = file.WriteAt(file.Size(), block);
     if (error != 0) file.Truncate(file.Size());  // no torn tag behind the audio on a full disk
     return error;
@@ -102,8 +128,11 @@ int WriteId3v1Block(const NativePath& path, const Id3v1Block& block, std::int64_
 
 int RemoveId3v1Block(const NativePath& path, std::int64_t minimumLength) {
     WritableFile file;
-    if (const int error = file.Open(path)) return error;
-    if (!file.EndsWithTag(minimumLength)) return 0;
+    if (const int error = file.Open(path, false)) return error;
+    Id3v1Block current;
+    std::span<const std::uint8_t> last;
+    if (const int error = file.ReadLast(current, last)) return error;
+    if (!EndsWithTag(last, file.Size(), minimumLength)) return 0;
     return file.Truncate(file.Size() - std::int64_t(kId3v1Size));
 }
 

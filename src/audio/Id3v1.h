@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ bool IsId3v1Block(std::span<const std::uint8_t> bytes);
 // Replaces the tag that ends a file of at least minimumLength bytes, else appends the block; in
 // place, so no moment exists at which the file has no tag. 0 when written, else an errno value.
 int WriteId3v1Block(const NativePath& path, const Id3v1Block& block, std::int64_t minimumLength);
+// The same with the block that edit makes of the file's last 128 bytes (empty for a shorter
+// file), read and written through one descriptor. With makeWritable, a file without the owner's
+// write permission gets it first.
+int RewriteId3v1Block(const NativePath& path, std::int64_t minimumLength, bool makeWritable,
+                      const std::function<Id3v1Block(std::span<const std::uint8_t> last)>& edit);
 // Cuts the tag off the end of a file of at least minimumLength bytes; 0 when done or when there
 // is no tag, else an errno value.
 int RemoveId3v1Block(const NativePath& path, std::int64_t minimumLength);

@@ -152,6 +152,7 @@ void TMPEGAudio::Analyse(AudioFile& file) {
     GuessEncoder();
     if (tagged) {
         r_.hasTag = true;
+        r_.tagBlock = tagBlock;
         r_.tag = ReadMpegAudioTagBlock(tagBlock);
     } else {
         r_.tag.Title = Cut(FileNameWithoutFolder(fileName_), kTextWidth);
@@ -350,6 +351,8 @@ int TMPEGAudio::WriteTag() {
     Analyse();
     return result;
 }
+
+bool TMPEGAudio::TagIsWritten() const { return r_.hasTag && r_.tagBlock == BuildMpegAudioTagBlock(r_.tag); }
 
 int TMPEGAudio::RemoveTag() {
     if (!Exists(fileName_)) return -1;

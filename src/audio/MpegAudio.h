@@ -51,6 +51,8 @@ public:
     // the file again afterwards.
     int WriteTag();
     int RemoveTag();
+    // True when the file as analysed last ends with the very tag WriteTag would write now.
+    bool TagIsWritten() const;
 
     std::string_view Header() const { return r_.hasTag ? "TAG" : "BAD"; }
     const std::string& Title() const { return r_.tag.Title; }
@@ -88,6 +90,7 @@ public:
 private:
     struct Record {
         bool hasTag = false;
+        Id3v1Block tagBlock{};   // the tag as the file holds it
         MpegAudioTagFields tag;  // without a tag, the title is the file name
         int duration = 0;
         std::int64_t length = 0;

@@ -106,23 +106,26 @@ int RunRename(const QStringList&) {
         return Fail(QString::fromLocal8Bit(std::strerror(error)) + ": " + Display(arguments.folder));
     }
     int status = 0;
-    for (std::size_t i = 0; i < renamer.Entries().size(); ++i) {
-        const QByteArray oldName = renamer.Entries()[i].name;
-        RenameResult result;
-        if (arguments.restore) {
-            if (!renamer.Entries()[i].Changed()) continue;
-            result = renamer.Restore(i);
-        } else if (arguments.dryRun) {
-            result = renamer.PlanRename(i, arguments.pattern, table);
-        } else {
-            result = renamer.RenameByPattern(i, arguments.pattern, table);
-        }
+    const std::vector<RenameEntry> before = renamer.Entries();
+    const RenameProgress report = [&](std::size_t i, const RenameResult& result) {
         const bool restored = arguments.restore && result.outcome == RenameOutcome::kRenamed;
-        PrintLine(oldName, result.newName, restored ? "restored" : StatusWord(result.outcome));
+        PrintLine(before[i].name, result.newName, restored ? "restored" : StatusWord(result.outcome));
         if (result.outcome != RenameOutcome::kRenamed && result.outcome != RenameOutcome::kUnchanged) {
             ReportFailure(renamer, i, result);
             status = kExitFailure;
         }
+        return true;
+    };
+    std::vector<std::size_t> entries;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!arguments.restore || before[i].Changed()) entries.push_back(i);
+    }
+    if (arguments.restore) {
+        renamer.Restore(entries, report);
+    } else if (arguments.dryRun) {
+        for (const std::size_t i : entries) report(i, renamer.PlanRename(i, arguments.pattern, table));
+    } else {
+        renamer.RenameByPattern(entries, arguments.pattern, table, report);
     }
     std::fflush(stdout);
     return status;

@@ -1,19 +1,24 @@
 #include "tools/CheckTool.h"
 
+#include "audio/AudioFile.h"
 #include "audio/AudioFormats.h"
 #include "audio/Id3v2.h"
+#include "audio/Id3v2Loader.h"
 #include "audio/MpegAudio.h"
 #include "core/DerivedValues.h"
 #include "core/SafeFileWriter.h"
 #include "platform/FileAttributes.h"
+#include "platform/Text.h"
 #include "scan/FolderListing.h"
 #include "tools/CheckNames.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <array>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -90,22 +95,64 @@ QStringList TrackListLines(Album& album) {
     return lines;
 }
 
-bool WriteLines(const QByteArray& path, const QStringList& lines) {
+// True when the folder's file `name` holds exactly bytes.
+bool FileHolds(const std::shared_ptr<FolderHandle>& folder, const QByteArray& path, const std::string& bytes) {
+    AudioFile file(NativePath(folder, path));
+    if (!file.IsOpen() || file.Size() != std::int64_t(bytes.size())) return false;
+    std::string held(bytes.size(), '\0');
+    return file.ReadExact(0, held.data(), held.size()) && held == bytes;
+}
+
+// Writes the lines, each ended by CR LF, unless the file holds them already.
+bool WriteLines(const std::shared_ptr<FolderHandle>& folder, const QByteArray& path, const QStringList& lines) {
+    std::string bytes;
+    for (const QString& line : lines) (bytes += line.toStdString()) += "\r\n";
+    if (FileHolds(folder, path, bytes)) return true;
     ClearReadOnly(path);
     SafeFileWriter writer(path);
-    if (!writer.Open()) return false;
-    for (const QString& line : lines) {
-        if (!writer.Write((line + QStringLiteral("\r\n")).toStdString())) return false;
+    return writer.Open() && writer.Write(bytes) && writer.Commit() != SafeFileWriter::Outcome::Failed;
+}
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+    return name.size() >= suffix.size() && AsciiLowerCopy(name.substr(name.size() - suffix.size())) == suffix;
+}
+
+// The folder's files (not folders; links to files included) named *.txt and *.m3u, case ignored.
+struct ListFileCounts {
+    int txt = 0, m3u = 0;
+};
+
+ListFileCounts CountListFiles(const FolderHandle& folder) {
+    ListFileCounts counts;
+    const int fd = ::openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!entries) {
+        if (fd >= 0) ::close(fd);
+        return counts;
     }
-    return writer.Commit() != SafeFileWriter::Outcome::Failed;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        const bool txt = EndsWithIgnoringCase(name, ".txt"), m3u = EndsWithIgnoringCase(name, ".m3u");
+        if (!txt && !m3u) continue;
+        struct stat status {};
+        const bool folderEntry = entry->d_type == DT_DIR ||
+                                 ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                  ::fstatat(folder.Fd(), entry->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode));
+        if (folderEntry) continue;
+        (txt ? counts.txt : counts.m3u) += 1;
+    }
+    ::closedir(entries);
+    return counts;
 }
 
-int CountMatching(const QByteArray& folder, const QString& mask) {
-    return int(QDir(QFile::decodeName(folder), mask, QDir::Name, QDir::Files | QDir::Hidden | QDir::System).count());
+bool StartsWithId3v2Tag(AudioFile& file) {
+    std::array<std::uint8_t, kId3v2HeaderSize> header;
+    return file.ReadExact(0, header.data(), header.size()) && IsId3v2Header(header);
 }
 
-// Tags one file from the names; false when that fails.
-bool TagFile(TMPEGAudio& mpeg, const QByteArray& path, const QString& fileName, const QString& folderName) {
+// Tags one file from the names, unless its tag is that one already, and removes an ID3v2 tag;
+// false when that fails.
+bool TagFile(TMPEGAudio& mpeg, AudioFile& file, const QByteArray& path, const QString& fileName, const QString& folderName) {
     const CheckTagParts parts = TagPartsOfNames(fileName, folderName);
     if (parts.track < 0) return false;
     mpeg.SetTitle(parts.title.toStdString());
@@ -115,10 +162,13 @@ bool TagFile(TMPEGAudio& mpeg, const QByteArray& path, const QString& fileName, 
     mpeg.SetYear(parts.year.toStdString());
     mpeg.SetTrack(std::uint8_t(std::clamp(parts.track, 0, 255)));
     mpeg.SetGenre(kNoGenre);
-    ClearReadOnly(path);
-    if (mpeg.WriteTag() != 0) return false;
+    if (!mpeg.TagIsWritten()) {
+        ClearReadOnly(path);
+        if (mpeg.WriteTag() != 0) return false;
+    }
+    if (!StartsWithId3v2Tag(file)) return true;  // the ID3v1 tag at the end does not move it
     Tid3v2tag id3v2;
-    if (id3v2.LoadFromFile(path, 0) != 0) return true;  // no ID3v2 tag to remove
+    if (id3v2.LoadFromFile(path, 0) != 0) return true;  // no sound ID3v2 tag to remove
     return id3v2.RemoveTag() == id3v2::kRemoved;
 }
 
@@ -126,16 +176,21 @@ bool TagFile(TMPEGAudio& mpeg, const QByteArray& path, const QString& fileName, 
 
 std::vector<CheckProblem> CheckTool::Check(const QByteArray& folder) {
     std::vector<CheckProblem> problems;
-    CheckFolder(folder, problems);
+    if (const std::shared_ptr<FolderHandle> handle = OpenFolderAt(folder)) CheckFolder(folder, handle, problems);
     return problems;
 }
 
-void CheckTool::CheckFolder(const QByteArray& folder, std::vector<CheckProblem>& problems) {
+void CheckTool::CheckFolder(const QByteArray& folder, const std::shared_ptr<FolderHandle>& handle,
+                            std::vector<CheckProblem>& problems) {
     if (OnFolder) OnFolder(folder);
     FolderListing listing;
-    if (ListFolderAt(folder, listing) != 0) return;
+    if (ListFolder(*handle, listing) != 0) return;
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    for (const FolderEntry& subfolder : listing.folders) CheckFolder(prefix + subfolder.diskName, problems);
+    for (const FolderEntry& subfolder : listing.folders) {
+        if (const std::shared_ptr<FolderHandle> opened = OpenSubfolder(*handle, subfolder.diskName)) {
+            CheckFolder(prefix + subfolder.diskName, opened, problems);
+        }
+    }
 
     std::vector<QByteArray> files;
     for (const FolderEntry& file : listing.files) {
@@ -150,12 +205,16 @@ void CheckTool::CheckFolder(const QByteArray& folder, std::vector<CheckProblem>&
     }
     album.rows.resize(1);
     TMPEGAudio mpeg;
+    mpeg.AutoAnalyse = false;
     for (const QByteArray& diskName : files) {
         const QByteArray path = prefix + diskName;
         const QString name = QFile::decodeName(diskName);
         const auto problem = [&](const char* kind) { problems.push_back({path, QString::fromLatin1(kind)}); };
         if (!FileNameValid(name, album.folderName)) return problem("Name");
-        mpeg.SetFileName(path);
+        const NativePath filePath(handle, path);
+        AudioFile file(filePath);
+        mpeg.SetFileName(filePath);
+        mpeg.Analyse(file);
         if (!mpeg.IsValid()) return problem("Not Valid");
         const std::int64_t bytes = mpeg.Length();
         const std::int64_t seconds = mpeg.Duration();
@@ -166,7 +225,7 @@ void CheckTool::CheckFolder(const QByteArray& folder, std::vector<CheckProblem>&
             mpeg.Layer() != 3) {
             return problem("Property");
         }
-        if (!TagFile(mpeg, path, name, album.folderName)) return problem("Tag Info");
+        if (!TagFile(mpeg, file, path, name, album.folderName)) return problem("Tag Info");
         const bool variable = mpeg.BitRate() < 0;
         album.rows.push_back({name.left(name.lastIndexOf(u'.')), SizeText(bytes), FormatShortDuration(seconds),
                               variable ? QStringLiteral("VBR ") + QString::number(Rate(bytes, seconds))
@@ -179,10 +238,10 @@ void CheckTool::CheckFolder(const QByteArray& folder, std::vector<CheckProblem>&
         album.playlist.append(name);
     }
     const QByteArray base = prefix + folder.mid(folder.lastIndexOf('/') + 1);
-    const bool written = WriteLines(base + ".txt", TrackListLines(album)) && WriteLines(base + ".m3u", album.playlist);
-    if (!written || CountMatching(folder, QStringLiteral("*.txt")) != 1 || CountMatching(folder, QStringLiteral("*.m3u")) != 1) {
-        problems.push_back({folder, QStringLiteral("Extra files")});
-    }
+    const bool written =
+        WriteLines(handle, base + ".txt", TrackListLines(album)) && WriteLines(handle, base + ".m3u", album.playlist);
+    const ListFileCounts counts = written ? CountListFiles(*handle) : ListFileCounts{};
+    if (counts.txt != 1 || counts.m3u != 1) problems.push_back({folder, QStringLiteral("Extra files")});
 }
 
 }  // namespace velmora

@@ -6,11 +6,14 @@
 // A problem stops the rest of its folder; subfolders are checked first. Linked folders are not
 // entered, and nothing changes the process's current folder.
 
+#include "platform/FolderHandle.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -34,7 +37,8 @@ public:
     std::vector<CheckProblem> Check(const QByteArray& folder);
 
 private:
-    void CheckFolder(const QByteArray& folder, std::vector<CheckProblem>& problems);
+    void CheckFolder(const QByteArray& folder, const std::shared_ptr<FolderHandle>& handle,
+                     std::vector<CheckProblem>& problems);
 };
 
 }  // namespace velmora

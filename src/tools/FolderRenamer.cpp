@@ -7,7 +7,6 @@
 #include "tools/NameBuilder.h"
 #include "tools/TagFields.h"
 
-
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +19,14 @@ std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std:
 bool Exists(const QByteArray& path) {
     struct stat status {};
     return ::lstat(path.constData(), &status) == 0;
+}
+
+// A progress that keeps the one result it hears.
+RenameProgress KeepResult(RenameResult& kept) {
+    return [&kept](std::size_t, const RenameResult& result) {
+        kept = result;
+        return true;
+    };
 }
 
 }  // namespace
@@ -68,22 +75,103 @@ RenameResult FolderRenamer::PlanRename(std::size_t index, std::string_view patte
     return {RenameOutcome::kRenamed, *built, 0};
 }
 
+RenameResult FolderRenamer::PlanRenameTo(std::size_t index, const QByteArray& newName) const {
+    if (!IsNameInFolder(newName)) return {RenameOutcome::kRefused, newName, 0};
+    if (newName == entries_[index].name) return {RenameOutcome::kUnchanged, newName, 0};
+    return {RenameOutcome::kRenamed, newName, 0};
+}
+
+RenameResult FolderRenamer::PlanRestore(std::size_t index) const {
+    const RenameEntry& entry = entries_[index];
+    if (!entry.Changed()) return {RenameOutcome::kUnchanged, entry.name, 0};
+    return PlanRenameTo(index, entry.initialName);
+}
+
+void FolderRenamer::RenameByPattern(const std::vector<std::size_t>& indexes, std::string_view pattern,
+                                    const ReplacementTable& table, const RenameProgress& progress) {
+    std::vector<PlannedRename> plans;
+    plans.reserve(indexes.size());
+    for (const std::size_t index : indexes) {
+        RenameResult plan = PlanRename(index, pattern, table);
+        if (plan.outcome == RenameOutcome::kRenamed) {
+            plan = PlanRenameTo(index, plan.newName);  // a file gone is found when the rename is prepared
+        } else if (!Exists(PathOf(index))) {
+            plan = {RenameOutcome::kMissing, {}, ENOENT};
+        }
+        plans.push_back({index, std::move(plan)});
+    }
+    MakeRenames(plans, progress);
+}
+
+void FolderRenamer::Restore(const std::vector<std::size_t>& indexes, const RenameProgress& progress) {
+    std::vector<PlannedRename> plans;
+    plans.reserve(indexes.size());
+    for (const std::size_t index : indexes) plans.push_back({index, PlanRestore(index)});
+    MakeRenames(plans, progress);
+}
+
+RenameResult FolderRenamer::MakeRename(std::size_t index, const RenameResult& plan) {
+    std::vector<PlannedRename> plans{{index, plan}};
+    RenameResult made;
+    MakeRenames(plans, KeepResult(made));
+    return made;
+}
+
 RenameResult FolderRenamer::RenameByPattern(std::size_t index, std::string_view pattern, const ReplacementTable& table) {
-    if (!Exists(PathOf(index))) return {RenameOutcome::kMissing, {}, ENOENT};
-    const RenameResult plan = PlanRename(index, pattern, table);
-    return plan.outcome == RenameOutcome::kRenamed ? RenameTo(index, plan.newName) : plan;
+    RenameResult made;
+    RenameByPattern({index}, pattern, table, KeepResult(made));
+    return made;
 }
 
 RenameResult FolderRenamer::RenameTo(std::size_t index, const QByteArray& newName) {
-    RenameEntry& entry = entries_[index];
-    if (!IsNameInFolder(newName)) return {RenameOutcome::kRefused, newName, 0};
-    const QByteArray path = PathOf(index);
-    if (!Exists(path)) return {RenameOutcome::kMissing, newName, ENOENT};
-    if (newName == entry.name) return {RenameOutcome::kUnchanged, newName, 0};
-    ClearReadOnly(path);
-    if (const int error = journal_.Rename(folder_, entry.name, newName); error != 0) {
-        return {RenameOutcome::kFailed, newName, error};
+    return MakeRename(index, PlanRenameTo(index, newName));
+}
+
+RenameResult FolderRenamer::Restore(std::size_t index) { return MakeRename(index, PlanRestore(index)); }
+
+void FolderRenamer::MakeRenames(std::vector<PlannedRename>& plans, const RenameProgress& progress) {
+    std::vector<JournalRename> renames;
+    std::vector<std::size_t> planOf;  // of each rename
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        RenameResult& result = plans[i].result;
+        if (result.outcome != RenameOutcome::kRenamed) continue;
+        const QByteArray path = PathOf(plans[i].index);
+        struct stat status {};
+        if (::lstat(path.constData(), &status) != 0) {
+            result = {RenameOutcome::kMissing, result.newName, ENOENT};
+            continue;
+        }
+        if (S_ISLNK(status.st_mode)) {
+            ClearReadOnly(path);
+        } else if (!(status.st_mode & S_IWUSR)) {
+            ::chmod(path.constData(), (status.st_mode & 07777) | S_IWUSR);
+        }
+        renames.push_back({entries_[plans[i].index].name, result.newName, status.st_ino});
+        planOf.push_back(i);
     }
+    std::size_t heard = 0;
+    bool goOn = true;
+    const auto tellUpTo = [&](std::size_t end) {
+        for (; goOn && heard < end; ++heard) goOn = progress(plans[heard].index, plans[heard].result);
+        return goOn;
+    };
+    const auto nextRenameOrEnd = [&](std::size_t rename) { return rename < planOf.size() ? planOf[rename] : plans.size(); };
+    if (!tellUpTo(nextRenameOrEnd(0)) || renames.empty()) return;
+    const int journalError = journal_.RenameAll(folder_, renames, [&](std::size_t rename, int error) {
+        PlannedRename& plan = plans[planOf[rename]];
+        if (error == 0) {
+            NoteRenamed(entries_[plan.index], plan.result.newName);
+        } else {
+            plan.result = {RenameOutcome::kFailed, plan.result.newName, error};
+        }
+        return tellUpTo(nextRenameOrEnd(rename + 1));
+    });
+    if (journalError == 0) return;
+    for (const std::size_t i : planOf) plans[i].result = {RenameOutcome::kFailed, plans[i].result.newName, journalError};
+    tellUpTo(plans.size());
+}
+
+void FolderRenamer::NoteRenamed(RenameEntry& entry, const QByteArray& newName) {
     if (!entry.Changed()) {
         entry.initialName = entry.name;
         ++changedCount_;
@@ -93,14 +181,6 @@ RenameResult FolderRenamer::RenameTo(std::size_t index, const QByteArray& newNam
         entry.initialName.clear();
         --changedCount_;
     }
-    return {RenameOutcome::kRenamed, newName, 0};
-}
-
-RenameResult FolderRenamer::Restore(std::size_t index) {
-    const RenameEntry& entry = entries_[index];
-    if (!entry.Changed()) return {RenameOutcome::kUnchanged, entry.name, 0};
-    const QByteArray initialName = entry.initialName;  // the rename clears the entry's copy
-    return RenameTo(index, initialName);
 }
 
 int FolderRenamer::Delete(std::size_t index) {

@@ -38,6 +38,10 @@ struct RenameResult {
     int error = 0;       // the errno value of a failed rename
 };
 
+// Hears an entry's result as soon as it is known, in the order of the entries asked for;
+// answering false leaves the entries after it as they are, unheard.
+using RenameProgress = std::function<bool(std::size_t index, const RenameResult& result)>;
+
 // True for the files the renamer lists: "*.mpa;*.mp1;*.mp2;*.mp3;*.mp+;*.mpc", case ignored.
 bool IsRenamerFile(const QByteArray& name);
 
@@ -64,10 +68,26 @@ public:
     RenameResult RenameTo(std::size_t index, const QByteArray& newName);
     // Nothing happens (kUnchanged) for an entry without an initial name.
     RenameResult Restore(std::size_t index);
+    // The same for several entries in turn, as one batch of the journal (written and flushed
+    // once before the renames and once after them).
+    void RenameByPattern(const std::vector<std::size_t>& indexes, std::string_view pattern,
+                         const ReplacementTable& table, const RenameProgress& progress);
+    void Restore(const std::vector<std::size_t>& indexes, const RenameProgress& progress);
     // Deletes the file and removes the entry; 0, else an errno value.
     int Delete(std::size_t index);
 
 private:
+    struct PlannedRename {
+        std::size_t index;
+        RenameResult result;  // kRenamed: still to be made
+    };
+    // kRefused, kUnchanged, or kRenamed to be made.
+    RenameResult PlanRenameTo(std::size_t index, const QByteArray& newName) const;
+    RenameResult PlanRestore(std::size_t index) const;
+    void MakeRenames(std::vector<PlannedRename>& plans, const RenameProgress& progress);
+    RenameResult MakeRename(std::size_t index, const RenameResult& plan);
+    void NoteRenamed(RenameEntry& entry, const QByteArray& newName);
+
     RenameJournal& journal_;
     int preferTag_;
     QByteArray folder_;

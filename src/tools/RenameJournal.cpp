@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -43,7 +46,7 @@ bool InodeOf(const QByteArray& path, ino_t& inode) {
 }
 
 struct RecordedRename {
-    QByteArray oldName, newName;
+    QByteArray id, oldName, newName;
     ino_t inode = 0;
 };
 
@@ -61,6 +64,47 @@ void Apply(const RecordedRename& rename, std::map<QByteArray, NameOrigin>& names
     if (rename.newName != initial) names[rename.newName] = {initial, rename.inode};
 }
 
+// Renames recorded without an outcome yet, in the journal's order.
+class PendingRenames {
+public:
+    void Add(RecordedRename rename) {
+        const std::size_t order = next_++;
+        byId_[rename.id] = order;
+        byNewName_.emplace(rename.newName, order);
+        renames_[order] = std::move(rename);
+    }
+    std::optional<RecordedRename> TakeById(const QByteArray& id) {
+        const auto found = byId_.find(id);
+        if (found == byId_.end()) return std::nullopt;
+        return Take(found->second);
+    }
+    // The first rename that moved the inode to name.
+    std::optional<RecordedRename> TakeMovedTo(const QByteArray& name, ino_t inode) {
+        const auto [first, last] = byNewName_.equal_range(name);
+        for (auto i = first; i != last; ++i) {
+            if (renames_.at(i->second).inode == inode) return Take(i->second);
+        }
+        return std::nullopt;
+    }
+    const std::map<std::size_t, RecordedRename>& InOrder() const { return renames_; }
+
+private:
+    RecordedRename Take(std::size_t order) {
+        const auto found = renames_.find(order);
+        RecordedRename rename = std::move(found->second);
+        renames_.erase(found);
+        byId_.erase(rename.id);
+        const auto [first, last] = byNewName_.equal_range(rename.newName);
+        byNewName_.erase(std::find_if(first, last, [&](const auto& entry) { return entry.second == order; }));
+        return rename;
+    }
+
+    std::size_t next_ = 0;
+    std::map<std::size_t, RecordedRename> renames_;
+    std::map<QByteArray, std::size_t> byId_;
+    std::multimap<QByteArray, std::size_t> byNewName_;
+};
+
 }  // namespace
 
 QString DefaultRenameJournalPath() { return UserDataFolder() + QStringLiteral("/rename.jnl"); }
@@ -71,50 +115,81 @@ RenameJournal::~RenameJournal() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool RenameJournal::Append(const QByteArray& record) {
+int RenameJournal::Append(const QByteArray& records) {
     if (fd_ < 0) {
         fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return false;
+        if (fd_ < 0) return errno;
     }
-    return ::write(fd_, record.constData(), std::size_t(record.size())) == record.size() && ::fdatasync(fd_) == 0;
+    const off_t before = ::lseek(fd_, 0, SEEK_END);
+    if (before < 0) return errno;
+    const QByteArray bytes = torn_ ? '\n' + records : records;
+    const ssize_t written = ::write(fd_, bytes.constData(), std::size_t(bytes.size()));
+    int error = written < 0 ? errno : written != bytes.size() ? ENOSPC : 0;
+    if (error == 0 && ::fdatasync(fd_) != 0) error = errno;
+    if (error == 0) {
+        torn_ = false;
+    } else if (::ftruncate(fd_, before) != 0) {
+        torn_ = true;  // half a line may stay: the next records begin on a line of their own
+    }
+    return error;
 }
 
-int RenameJournal::Rename(const QByteArray& folder, const QByteArray& oldName, const QByteArray& newName) {
-    const QByteArray from = folder + '/' + oldName;
-    const QByteArray to = folder + '/' + newName;
-    ino_t inode = 0;
-    if (!InodeOf(from, inode)) return errno;
-    const QByteArray id = QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '.' +
-                          QByteArray::number(::getpid()) + '.' + QByteArray::number(++serial_);
-    if (!Append("R\t" + id + '\t' + QByteArray::number(quint64(inode)) + '\t' + Escaped(FolderKey(folder)) + '\t' +
-                Escaped(oldName) + '\t' + Escaped(newName) + '\n')) {
-        return errno != 0 ? errno : EIO;
+int RenameJournal::RenameAll(const QByteArray& folder, const std::vector<JournalRename>& renames,
+                             const std::function<bool(std::size_t index, int error)>& made) {
+    if (renames.empty()) return 0;
+    const QByteArray key = Escaped(FolderKey(folder));
+    const QByteArray batch =
+        QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '.' + QByteArray::number(::getpid()) + '.';
+    const unsigned first = serial_ + 1;
+    serial_ += unsigned(renames.size());
+    const auto appendId = [&](QByteArray& records, std::size_t index) -> QByteArray& {
+        return records.append(batch).append(QByteArray::number(first + unsigned(index)));
+    };
+    QByteArray records;
+    records.reserve(qsizetype(renames.size()) * (batch.size() + key.size() + 64));
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+        const JournalRename& rename = renames[i];
+        appendId(records.append("R\t"), i);
+        records.append('\t').append(QByteArray::number(quint64(rename.inode))).append('\t').append(key).append('\t');
+        records.append(Escaped(rename.oldName)).append('\t').append(Escaped(rename.newName)).append('\n');
     }
-    const int error = RenameNoReplace(from, to);
-    Append((error == 0 ? "D\t" : "F\t") + id + '\n');  // without it, the disk tells the outcome
-    return error;
+    if (const int error = Append(records)) return error;
+    const QByteArray prefix = folder + '/';
+    QByteArray outcomes;
+    outcomes.reserve(qsizetype(renames.size()) * (batch.size() + 16));
+    std::size_t next = 0;
+    for (bool goOn = true; goOn && next < renames.size(); ++next) {
+        const int error = RenameNoReplace(prefix + renames[next].oldName, prefix + renames[next].newName);
+        appendId(outcomes.append(error == 0 ? "D\t" : "F\t"), next).append('\n');
+        goOn = made(next, error);
+    }
+    for (; next < renames.size(); ++next) appendId(outcomes.append("F\t"), next).append('\n');
+    Append(outcomes);  // without them, the disk tells the outcomes
+    return 0;
 }
 
 std::map<QByteArray, QByteArray> RenameJournal::InitialNames(const QByteArray& folder) const {
     const QByteArray key = Escaped(FolderKey(folder));
     FileBytes bytes;
     std::map<QByteArray, NameOrigin> names;
-    std::map<QByteArray, RecordedRename> pending;
+    PendingRenames pending;
     if (ReadFileBytes(path_, bytes)) {
         LineReader lines(bytes.View());
         for (std::string_view line; lines.Next(line);) {
             const QList<QByteArray> fields = QByteArray(line.data(), qsizetype(line.size())).split('\t');
             if (fields.size() == 6 && fields[0] == "R" && fields[3] == key) {
-                pending[fields[1]] = {Unescaped(fields[4]), Unescaped(fields[5]), ino_t(fields[2].toULongLong())};
+                RecordedRename rename{fields[1], Unescaped(fields[4]), Unescaped(fields[5]), ino_t(fields[2].toULongLong())};
+                // The file was at the old name when this was recorded: a rename that put it there
+                // and has no outcome yet was done.
+                if (const auto earlier = pending.TakeMovedTo(rename.oldName, rename.inode)) Apply(*earlier, names);
+                pending.Add(std::move(rename));
             } else if (fields.size() == 2 && (fields[0] == "D" || fields[0] == "F")) {
-                const auto found = pending.find(fields[1]);
-                if (found == pending.end()) continue;
-                if (fields[0] == "D") Apply(found->second, names);
-                pending.erase(found);
+                const std::optional<RecordedRename> rename = pending.TakeById(fields[1]);
+                if (rename && fields[0] == "D") Apply(*rename, names);
             }
         }
     }
-    for (const auto& [id, rename] : pending) {
+    for (const auto& [order, rename] : pending.InOrder()) {
         ino_t inode = 0;
         if (InodeOf(folder + '/' + rename.newName, inode) && inode == rename.inode) Apply(rename, names);
     }

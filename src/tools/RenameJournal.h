@@ -8,17 +8,28 @@
 //   D <id>  or  F <id>                               after it: done or failed
 //
 // fields separated by tabs, the folder and the names escaped as the catalogue escapes names,
-// so names that are not UTF-8 keep their bytes. A rename whose outcome was never recorded (the
-// program died in between) counts as done when the new name holds the recorded file.
+// so names that are not UTF-8 keep their bytes. A batch of renames writes all its R records and
+// flushes them once, renames, then writes and flushes its outcomes once. A rename whose outcome
+// was never recorded (the program died in between) counts as done when the disk shows it: the
+// new name holds the recorded file, or a later record renames that file away from the new name.
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <map>
+#include <sys/types.h>
+#include <vector>
 
 namespace velmora {
 
 QString DefaultRenameJournalPath();
+
+// A rename of one file in a folder, with the file's inode as found at oldName right before.
+struct JournalRename {
+    QByteArray oldName, newName;
+    ino_t inode = 0;
+};
 
 class RenameJournal {
 public:
@@ -27,10 +38,13 @@ public:
     RenameJournal(const RenameJournal&) = delete;
     RenameJournal& operator=(const RenameJournal&) = delete;
 
-    // Records and renames folder/oldName to folder/newName without replacing any file; 0 when
-    // renamed, else an errno value (EEXIST for an existing target; an error of the journal
-    // itself leaves the file as it is).
-    int Rename(const QByteArray& folder, const QByteArray& oldName, const QByteArray& newName);
+    // Records the renames of files in folder, then renames each in order without replacing any
+    // file. made hears each outcome right after its rename (0, else an errno value: EEXIST for an
+    // existing target); when it answers false, the renames after it are not made. 0, or the
+    // errno value of a journal that cannot be written: then no file is renamed and made hears
+    // nothing.
+    int RenameAll(const QByteArray& folder, const std::vector<JournalRename>& renames,
+                  const std::function<bool(std::size_t index, int error)>& made);
 
     // For each file of the folder that now carries a name given by recorded renames: its name
     // now and the name it had before the first of them. Files renamed or replaced since by other
@@ -38,11 +52,14 @@ public:
     std::map<QByteArray, QByteArray> InitialNames(const QByteArray& folder) const;
 
 private:
-    bool Append(const QByteArray& record);
+    // Appends the records and flushes them; 0, else an errno value (the journal is then cut
+    // back to its length before).
+    int Append(const QByteArray& records);
 
     QString path_;
     int fd_ = -1;
     unsigned serial_ = 0;
+    bool torn_ = false;  // a failed append may have left half a line
 };
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include "audio/Id3v1.h"
 #include "platform/FileAttributes.h"
 
+#include <cerrno>
 #include <charconv>
 #include <sys/stat.h>
 
@@ -26,18 +27,20 @@ int TrackNumberOfText(std::string_view text) {
 }
 
 TagWriteResult SaveTagFields(const NativePath& path, const TagFieldValues& values) {
-    if (!Exists(path)) return TagWriteResult::kMissing;
-    TID3v1Tag tag;
-    if (!tag.LoadFromFile(path)) return TagWriteResult::kFailed;
-    constexpr std::pair<TagEditorField, TID3v1Tag::Field> kOrder[] = {
-        {kTagTitle, TID3v1Tag::kTitle}, {kTagArtist, TID3v1Tag::kArtist}, {kTagAlbum, TID3v1Tag::kAlbum},
-        {kTagComment, TID3v1Tag::kComment}, {kTagYear, TID3v1Tag::kYear}};
-    for (const auto& [field, kind] : kOrder) {
-        if (values.enabled[field]) tag.SetField(kind, values.texts[field]);
-    }
-    if (values.enabled[kTagTrack]) tag.SetTrack(TrackNumberOfText(values.texts[kTagTrack]));
-    if (!ClearReadOnly(path.Bytes()) || !tag.SaveToFile(path)) return TagWriteResult::kFailed;
-    return TagWriteResult::kDone;
+    const int error = RewriteId3v1Block(path, kId3v1Size, true, [&](std::span<const std::uint8_t> last) {
+        TID3v1Tag tag;
+        tag.Load(last);
+        constexpr std::pair<TagEditorField, TID3v1Tag::Field> kOrder[] = {
+            {kTagTitle, TID3v1Tag::kTitle}, {kTagArtist, TID3v1Tag::kArtist}, {kTagAlbum, TID3v1Tag::kAlbum},
+            {kTagComment, TID3v1Tag::kComment}, {kTagYear, TID3v1Tag::kYear}};
+        for (const auto& [field, kind] : kOrder) {
+            if (values.enabled[field]) tag.SetField(kind, values.texts[field]);
+        }
+        if (values.enabled[kTagTrack]) tag.SetTrack(TrackNumberOfText(values.texts[kTagTrack]));
+        return tag.Save();
+    });
+    if (error == 0) return TagWriteResult::kDone;
+    return error == ENOENT ? TagWriteResult::kMissing : TagWriteResult::kFailed;
 }
 
 TagWriteResult RemoveTagFields(const NativePath& path) {

@@ -25,7 +25,7 @@ int TrackNumberOfText(std::string_view text);
 enum class TagWriteResult { kDone, kMissing, kFailed };
 
 // Loads the file's tag (none gives an empty one), sets the enabled fields, gives the owner write
-// permission back and writes the tag, even when nothing changed.
+// permission back and writes the tag, even when nothing changed; one open of the file does it all.
 TagWriteResult SaveTagFields(const NativePath& path, const TagFieldValues& values);
 // Removes the ID3v1 tag; kDone also for a file without one. A read-only file (no owner write
 // permission) fails, as does a file whose tag is still there afterwards.

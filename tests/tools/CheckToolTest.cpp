@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace velmora {
 namespace {
 
@@ -139,6 +142,48 @@ TEST_F(CheckToolTest, ProblemsStopTheirFolder) {
     ASSERT_TRUE(tag.LoadFromFile(low + "/103 Night Owls [Never Tagged].mp3"));
     EXPECT_FALSE(tag.Exists());
     EXPECT_TRUE(QFileInfo::exists(extra + "/[Hits] 2001.txt"));
+}
+
+TEST_F(CheckToolTest, ARunAgainWritesOnlyWhatDiffers) {
+    const QString album = Album("Night Owls [Blue Hours] 1979");
+    const QString low = album + "/101 Night Owls [Low Tide].mp3", high = album + "/102 Night Owls [High Tide].mp3";
+    const QString txt = album + "/Night Owls [Blue Hours] 1979.txt", m3u = album + "/Night Owls [Blue Hours] 1979.m3u";
+    AddTrack(album, "101 Night Owls [Low Tide].mp3", 77);
+    AddTrack(album, "102 Night Owls [High Tide].mp3", 116);
+    const QByteArray music = QFile::encodeName(dir_.filePath("music"));
+    // The first run tags the files; the track list of the second counts the tags in the sizes.
+    ASSERT_TRUE(CheckTool().Check(music).empty());
+    ASSERT_TRUE(CheckTool().Check(music).empty());
+    const test::Bytes tagged = test::ReadBytes(low);
+    // Dated back, so that any write shows.
+    const auto dateBack = [](const QString& path) {
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    const auto untouched = [](const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 && status.st_mtim.tv_sec == 1000000000;
+    };
+    for (const QString& path : {low, high, txt, m3u}) dateBack(path);
+    ASSERT_TRUE(CheckTool().Check(music).empty());
+    for (const QString& path : {low, high, txt, m3u}) EXPECT_TRUE(untouched(path)) << path.toStdString();
+
+    // A tag changed by hand is written again; an ID3v2 tag in front of a right ID3v1 tag goes.
+    TID3v1Tag tag;
+    ASSERT_TRUE(tag.LoadFromFile(high));
+    tag.SetField(TID3v1Tag::kTitle, "Changed");
+    ASSERT_TRUE(tag.SaveToFile(high));
+    dateBack(high);
+    test::Bytes withId3v2 = test::Id3v2Tag(200);
+    test::Append(withId3v2, tagged);
+    test::WriteBytes(low, withId3v2);
+    dateBack(low);
+    ASSERT_TRUE(CheckTool().Check(music).empty());
+    EXPECT_EQ(test::ReadBytes(low), tagged);
+    ASSERT_TRUE(tag.LoadFromFile(high));
+    EXPECT_EQ(tag.Title(), "High Tide");
+    EXPECT_FALSE(untouched(high));
+    EXPECT_TRUE(untouched(txt) && untouched(m3u));
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -181,6 +184,69 @@ TEST_F(RenameTest, AnUnconfirmedRenameCountsWhenTheDiskShowsIt) {
     ASSERT_EQ(renamer.Load(Folder()), 0);
     ASSERT_EQ(renamer.ChangedCount(), 1);
     EXPECT_EQ(renamer.Entries()[0].initialName, "a.mp3");
+}
+
+TEST_F(RenameTest, AKilledBatchLosesNoRenameAndClaimsNoneThatDidNotHappen) {
+    for (const char* name : {"f0", "f1", "f2", "f3"}) AddFile(QByteArray(name) + ".mp3", Tag{name, "", ""});
+    const QString journalPath = QFile::decodeName(JournalPath());
+    // kill -9 right after the second rename of a batch of four: its records are on disk, its
+    // outcomes are not.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RenameJournal journal(journalPath);
+        FolderRenamer renamer(journal, 1);
+        renamer.Load(Folder());
+        renamer.RenameByPattern({0, 1, 2, 3}, "%01 x", {}, [](std::size_t index, const RenameResult&) {
+            if (index == 1) ::raise(SIGKILL);
+            return true;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    RenameJournal journal(journalPath);
+    FolderRenamer reopened(journal, 1);
+    ASSERT_EQ(reopened.Load(Folder()), 0);
+    ASSERT_EQ(Names(reopened), (std::vector<QByteArray>{"f0 x.mp3", "f1 x.mp3", "f2.mp3", "f3.mp3"}));
+    EXPECT_EQ(reopened.Entries()[0].initialName, "f0.mp3");
+    EXPECT_EQ(reopened.Entries()[1].initialName, "f1.mp3");
+    EXPECT_EQ(reopened.ChangedCount(), 2);
+
+    // Renamed again, the file still knows the name it had before the killed batch.
+    ASSERT_EQ(reopened.RenameTo(0, "again.mp3").outcome, RenameOutcome::kRenamed);
+    FolderRenamer later(journal, 1);
+    ASSERT_EQ(later.Load(Folder()), 0);
+    ASSERT_EQ(Names(later), (std::vector<QByteArray>{"again.mp3", "f1 x.mp3", "f2.mp3", "f3.mp3"}));
+    EXPECT_EQ(later.Entries()[0].initialName, "f0.mp3");
+    std::vector<QByteArray> restored;
+    later.Restore({0, 1, 2, 3}, [&](std::size_t, const RenameResult& result) {
+        if (result.outcome == RenameOutcome::kRenamed) restored.push_back(result.newName);
+        return true;
+    });
+    EXPECT_EQ(restored, (std::vector<QByteArray>{"f0.mp3", "f1.mp3"}));
+    EXPECT_TRUE(Exists("f0.mp3") && Exists("f1.mp3") && Exists("f2.mp3") && Exists("f3.mp3"));
+}
+
+TEST_F(RenameTest, ABatchStopsWhereItsListenerSaysSo) {
+    AddFile("a.mp3", Tag{"Song", "", ""});
+    AddFile("b.mp3", Tag{"Song", "", ""});  // its new name is taken by then
+    AddFile("c.mp3", Tag{"Other", "", ""});
+    RenameJournal journal(QFile::decodeName(JournalPath()));
+    FolderRenamer renamer(journal, 1);
+    ASSERT_EQ(renamer.Load(Folder()), 0);
+    std::vector<RenameOutcome> heard;
+    renamer.RenameByPattern({0, 1, 2}, "%01", {}, [&](std::size_t, const RenameResult& result) {
+        heard.push_back(result.outcome);
+        return result.outcome == RenameOutcome::kRenamed;  // Cancel on the first failure
+    });
+    EXPECT_EQ(heard, (std::vector<RenameOutcome>{RenameOutcome::kRenamed, RenameOutcome::kFailed}));
+    EXPECT_TRUE(Exists("Song.mp3") && Exists("b.mp3") && Exists("c.mp3"));
+    FolderRenamer reopened(journal, 1);
+    ASSERT_EQ(reopened.Load(Folder()), 0);
+    EXPECT_EQ(reopened.ChangedCount(), 1);  // the rename never made is not claimed
 }
 
 TEST_F(RenameTest, CaseOnlyChangesDoNothingAndTypedNamesKeepTheExtension) {

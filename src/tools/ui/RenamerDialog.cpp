@@ -162,12 +162,36 @@ std::vector<std::size_t> RenamerDialog::SelectedEntries() const {
     return entries;
 }
 
-void RenamerDialog::DeselectEntry(std::size_t entry) {
-    for (int row = 0; row < model_->rowCount(); ++row) {
-        if (model_->EntryOf(row) != entry) continue;
-        list_->selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        return;
+void RenamerDialog::DeselectEntries(const std::vector<std::size_t>& entries) {
+    if (entries.empty()) return;
+    std::vector<bool> deselect(renamer_.Entries().size());
+    for (const std::size_t entry : entries) deselect[entry] = true;
+    QItemSelection rows;
+    const int lastColumn = model_->columnCount() - 1;
+    for (int row = 0, rowCount = model_->rowCount(); row < rowCount; ++row) {
+        if (!deselect[model_->EntryOf(row)]) continue;
+        const int first = row;
+        while (row + 1 < rowCount && deselect[model_->EntryOf(row + 1)]) ++row;
+        rows.select(model_->index(first, 0), model_->index(row, lastColumn));
     }
+    list_->selectionModel()->select(rows, QItemSelectionModel::Deselect);
+}
+
+bool RenamerDialog::TakeResult(std::size_t entry, const RenameResult& result, std::vector<std::size_t>& done) {
+    if (result.outcome == RenameOutcome::kRenamed || result.outcome == RenameOutcome::kUnchanged) {
+        done.push_back(entry);
+        return true;
+    }
+    DeselectEntries(done);  // the list shows the progress behind the message
+    done.clear();
+    return ReportFailure(result, renamer_.PathOf(entry), true);
+}
+
+void RenamerDialog::ShowRenamed(const std::vector<std::size_t>& done) {
+    DeselectEntries(done);
+    model_->EntriesChanged();
+    model_->Resort();
+    UpdateButtons();
 }
 
 bool RenamerDialog::ReportFailure(const RenameResult& result, const QByteArray& path, bool withCancel) {
@@ -183,35 +207,19 @@ void RenamerDialog::RenameSelected() {
     const std::string pattern = pattern_->text().trimmed().toStdString();
     settings_.LastMacro = QString::fromStdString(pattern);
     settings_.LastEditDir = Display(renamer_.Folder());
-    for (const std::size_t entry : SelectedEntries()) {
-        const QByteArray path = renamer_.PathOf(entry);
-        const RenameResult result = renamer_.RenameByPattern(entry, pattern, table_);
-        if (result.outcome == RenameOutcome::kRenamed || result.outcome == RenameOutcome::kUnchanged) {
-            DeselectEntry(entry);
-        } else if (!ReportFailure(result, path, true)) {
-            model_->EntriesChanged();
-            return;
-        }
-    }
-    model_->EntriesChanged();
-    model_->Resort();
-    UpdateButtons();
+    std::vector<std::size_t> done;
+    renamer_.RenameByPattern(SelectedEntries(), pattern, table_, [&](std::size_t entry, const RenameResult& result) {
+        return TakeResult(entry, result, done);
+    });
+    ShowRenamed(done);
 }
 
 void RenamerDialog::RestoreSelected() {
-    for (const std::size_t entry : SelectedEntries()) {
-        if (!renamer_.Entries()[entry].Changed()) continue;
-        const QByteArray path = renamer_.PathOf(entry);
-        const RenameResult result = renamer_.Restore(entry);
-        if (result.outcome == RenameOutcome::kRenamed) {
-            DeselectEntry(entry);
-        } else if (!ReportFailure(result, path, true)) {
-            break;
-        }
-    }
-    model_->EntriesChanged();
-    model_->Resort();
-    UpdateButtons();
+    std::vector<std::size_t> entries = SelectedEntries();
+    std::erase_if(entries, [this](std::size_t entry) { return !renamer_.Entries()[entry].Changed(); });
+    std::vector<std::size_t> done;
+    renamer_.Restore(entries, [&](std::size_t entry, const RenameResult& result) { return TakeResult(entry, result, done); });
+    ShowRenamed(done);
 }
 
 void RenamerDialog::RenameByHand(std::size_t entry, const QString& typed) {
@@ -222,6 +230,7 @@ void RenamerDialog::RenameByHand(std::size_t entry, const QString& typed) {
     if (result.outcome != RenameOutcome::kRenamed && result.outcome != RenameOutcome::kUnchanged) {
         ReportFailure(result, path, false);
     }
+    model_->Resort();
     UpdateButtons();
 }
 

@@ -50,7 +50,12 @@ protected:
 
 private:
     std::vector<std::size_t> SelectedEntries() const;
-    void DeselectEntry(std::size_t entry);
+    void DeselectEntries(const std::vector<std::size_t>& entries);
+    // Collects an entry renamed or left unchanged in done, reports one that failed (deselecting
+    // done first); false when the user chose Cancel.
+    bool TakeResult(std::size_t entry, const RenameResult& result, std::vector<std::size_t>& done);
+    // After a rename or restore: deselects the entries done, shows the new names in sort order.
+    void ShowRenamed(const std::vector<std::size_t>& done);
     void RenameByHand(std::size_t entry, const QString& typed);
     // Shows a failed rename or restore; false when the user chose Cancel.
     bool ReportFailure(const RenameResult& result, const QByteArray& path, bool withCancel);

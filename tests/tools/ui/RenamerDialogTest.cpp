@@ -170,6 +170,30 @@ private slots:
         QCOMPARE(Captions(*dialog.List()->model()), QStringList({"gamma.mp3", "beta.mp3", "Alpha.mp3"}));
     }
 
+    void RenamedRowsMoveToTheirPlaceInTheFileOrder() {
+        Add("a.mp3", "zeta");
+        Add("b.mp3", "zeta");
+        Add("c.mp3", "alpha");
+        RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QHeaderView* header = dialog.List()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        QAbstractItemModel* model = dialog.List()->model();
+        QCOMPARE(Captions(*model), QStringList({"a.mp3", "b.mp3", "c.mp3"}));
+
+        // Cancelled at b.mp3, whose new name a.mp3 has taken: what was renamed is in order.
+        dialog.PatternEdit()->setText("%01");
+        dialog.List()->selectAll();
+        auto seen = test::AnswerNextMessage(2);
+        dialog.RenameButton()->click();
+        QVERIFY(seen->shown);
+        QCOMPARE(Captions(*model), QStringList({"b.mp3", "c.mp3", "zeta.mp3"}));
+
+        model->setData(model->index(0, 0), "d");
+        QCOMPARE(Captions(*model), QStringList({"c.mp3", "d.mp3", "zeta.mp3"}));
+    }
+
     void ThePopUpMenuAppendsAField() {
         RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
         dialog.show();
