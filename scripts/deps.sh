@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  zlib1g-dev libblkid-dev libgtest-dev
+  zlib1g-dev libblkid-dev libicu-dev libgtest-dev
   clang libclang-rt-dev
   xvfb xauth fonts-liberation poppler-utils
   help2man desktop-file-utils appstream shared-mime-info

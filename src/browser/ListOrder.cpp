@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <utility>
 
 namespace velmora {
 namespace {
@@ -19,14 +18,14 @@ ListOrder::ListOrder(int kind, bool firstColumn, bool descending)
       lengthFirst_(!firstColumn && (kind == int(ColumnKind::Size) || kind == int(ColumnKind::BitRate))),
       descending_(descending) {}
 
-ListOrder::Key ListOrder::MakeKey(bool folder, QString shownText) const {
-    if (firstColumn_) return {folder, textOrder_.MakeKey(std::move(shownText))};
-    return {folder, {std::move(shownText).toCaseFolded(), std::nullopt}};
+ListOrder::Key ListOrder::MakeKey(bool folder, const QString& shownText) const {
+    if (firstColumn_) return {folder, textOrder_.MakeKey(shownText), shownText.size()};
+    return {folder, LocaleTextOrder::FoldedKey(shownText), shownText.size()};
 }
 
-int ListOrder::CompareTexts(const LocaleTextOrder::Key& a, const LocaleTextOrder::Key& b) const {
-    if (lengthFirst_ && a.folded.size() != b.folded.size()) return Sign(a.folded.size() - b.folded.size());
-    return LocaleTextOrder::Compare(a, b);
+int ListOrder::CompareTexts(const Key& a, const Key& b) const {
+    if (lengthFirst_ && a.length != b.length) return Sign(a.length - b.length);
+    return LocaleTextOrder::Compare(a.text, b.text);
 }
 
 std::vector<int> ListOrder::Sorted(const std::vector<Key>& keys) const {
@@ -36,7 +35,7 @@ std::vector<int> ListOrder::Sorted(const std::vector<Key>& keys) const {
     const auto filesBegin = std::stable_partition(
         order.begin(), order.end(), [&](int i) { return keys[size_t(i)].folder != descending_; });
     const auto before = [&](int a, int b) {
-        const int result = CompareTexts(keys[size_t(a)].text, keys[size_t(b)].text);
+        const int result = CompareTexts(keys[size_t(a)], keys[size_t(b)]);
         return descending_ ? result > 0 : result < 0;
     };
     std::stable_sort(order.begin(), filesBegin, before);

@@ -18,19 +18,20 @@ class ListOrder {
     struct Key {
         bool folder;
         LocaleTextOrder::Key text;  // other columns: the text case folded, whatever the locale
+        qsizetype length;           // of the shown text
     };
 
     // kind: the sort column's kind; firstColumn: the sort column is the first visible column.
     ListOrder(int kind, bool firstColumn, bool descending);
 
     // The key of a row: computed once per row, so a sort compares prepared keys only.
-    Key MakeKey(bool folder, QString shownText) const;
+    Key MakeKey(bool folder, const QString& shownText) const;
 
     // The row order for these keys: a stable sort of the indices 0..n-1.
     std::vector<int> Sorted(const std::vector<Key>& keys) const;
 
   private:
-    int CompareTexts(const LocaleTextOrder::Key& a, const LocaleTextOrder::Key& b) const;
+    int CompareTexts(const Key& a, const Key& b) const;
 
     const LocaleTextOrder& textOrder_;
     bool firstColumn_;

@@ -3,22 +3,38 @@
 #include "platform/LocaleTextOrder.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace velmora {
 namespace {
 
-template <typename Key, typename Compare>
-void SortByKeys(std::vector<Position>& rows, const std::vector<Key>& keys, Compare compare, bool descending) {
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = compare(keys[a], keys[b]);
-        return descending ? c > 0 : c < 0;
+void SortByNumbers(std::vector<Position>& rows, const ResultTexts& texts, ResultColumn column,
+                   bool descending) {
+    struct Entry {
+        double number;
+        Position row;
+        std::size_t position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        entries.push_back({texts.SortNumber(column, rows[i]), rows[i], i});
+    std::sort(entries.begin(), entries.end(), [descending](const Entry& a, const Entry& b) {
+        if (a.number != b.number) return (a.number < b.number) != descending;
+        return a.position < b.position;
     });
-    std::vector<Position> sorted(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = rows[order[i]];
-    rows = std::move(sorted);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = entries[i].row;
+}
+
+void SortByTexts(std::vector<Position>& rows, const ResultTexts& texts, ResultColumn column,
+                 bool descending) {
+    const LocaleTextOrder& order = LocaleTextOrder::System();
+    std::vector<QString> shown;
+    shown.reserve(rows.size());
+    for (const Position p : rows) shown.push_back(texts.Text(column, p));
+    const std::vector<LocaleTextOrder::Key> keys = order.MakeKeys(shown);
+    const std::vector<Position> unsorted = rows;
+    const std::vector<std::size_t> sorted = LocaleTextOrder::StableOrder(keys, descending);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = unsorted[sorted[i]];
 }
 
 }  // namespace
@@ -26,18 +42,10 @@ void SortByKeys(std::vector<Position>& rows, const std::vector<Key>& keys, Compa
 void SortResultRows(std::vector<Position>& rows, const ResultTexts& texts, ResultColumn column, bool numeric,
                     bool descending) {
     if (numeric && ResultTexts::SortsByNumber(column)) {
-        std::vector<double> keys(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = texts.SortNumber(column, rows[i]);
-        SortByKeys(rows, keys, [](double a, double b) { return a < b ? -1 : (b < a ? 1 : 0); }, descending);
-        return;
+        SortByNumbers(rows, texts, column, descending);
+    } else {
+        SortByTexts(rows, texts, column, descending);
     }
-    const LocaleTextOrder& order = LocaleTextOrder::System();
-    std::vector<LocaleTextOrder::Key> keys;
-    keys.reserve(rows.size());
-    for (const Position p : rows) keys.push_back(order.MakeKey(texts.Text(column, p)));
-    SortByKeys(rows, keys, [](const LocaleTextOrder::Key& a, const LocaleTextOrder::Key& b) {
-        return LocaleTextOrder::Compare(a, b);
-    }, descending);
 }
 
 }  // namespace velmora

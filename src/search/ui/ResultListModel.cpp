@@ -5,6 +5,8 @@
 #include "search/SearchScope.h"
 #include "widgets/AppIcons.h"
 
+#include <unordered_map>
+
 namespace velmora {
 
 ResultListModel::ResultListModel(ResultTexts texts, std::vector<ResultColumnSpec> columns, QObject* parent)
@@ -18,9 +20,27 @@ void ResultListModel::SetRows(std::vector<Position> rows) {
 }
 
 void ResultListModel::Sort(int column, bool numeric, bool descending) {
-    beginResetModel();
+    // A new order of the same rows: persistent indexes (the current row, the selection) follow
+    // their nodes, and the view keeps its header instead of rebuilding it for every row.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<Position> nodes;
+    std::unordered_map<Position, int> newRows;
+    for (const QModelIndex& index : before) {
+        nodes.push_back(rows_[std::size_t(index.row())]);
+        newRows.emplace(nodes.back(), 0);
+    }
     SortResultRows(rows_, texts_, columns_[std::size_t(column)].column, numeric, descending);
-    endResetModel();
+    if (!before.isEmpty()) {
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            if (const auto found = newRows.find(rows_[row]); found != newRows.end()) found->second = int(row);
+        }
+        QModelIndexList after;
+        for (qsizetype i = 0; i < before.size(); ++i)
+            after.append(createIndex(newRows.at(nodes[std::size_t(i)]), before[i].column()));
+        changePersistentIndexList(before, after);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }

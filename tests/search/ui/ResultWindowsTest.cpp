@@ -64,6 +64,11 @@ private slots:
         QCOMPARE(window.SortState(), 1);
         window.SortByColumn(4);  // bit rate by size per second: the zero duration first
         QCOMPARE(window.Model().Rows(), (std::vector<Position>{5, 4, 6, 3}));
+        const QPersistentModelIndex marked = window.Model().index(1, 2);  // node 4, C.mp3
+        window.Model().Sort(0, true, true);
+        QCOMPARE(window.Model().Rows(), (std::vector<Position>{4, 5, 6, 3}));  // equal names keep their order
+        QCOMPARE(marked.row(), 0);  // a selection stays on its node through a new order
+        QCOMPARE(marked.column(), 2);
 
         window.List().setCurrentIndex(window.Model().index(2, 0));
         QTest::keyClick(&window.List(), Qt::Key_Return);
