@@ -7,6 +7,8 @@
 // A verb returns the process exit code; errors go to stderr as
 // "velmora-cli: " + message text + ": " + path.
 
+#include "platform/Settings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
@@ -38,6 +40,9 @@ void AppendField(std::string& line, std::string_view text);
 // Makes the named page (an iconv name, any case) the code page of 8-bit tag texts, over the
 // TagCodePage setting; false, with a message on stderr, when there is no page of that name.
 bool UseCodePageOption(const QByteArray& name);
+
+// The user's settings, read once for the whole run and never written.
+const Settings& UserSettings();
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;

@@ -80,8 +80,7 @@ void PrintTexts(const CoverPage& page) {
 }
 
 int RunCover(const QStringList& arguments) {
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    Settings settings = UserSettings();
     CoverArguments parsed;
     if (!Parse(arguments, parsed, settings)) return UsageError("cover");
     if (!QFileInfo(parsed.mountPoint).isDir()) {

@@ -12,8 +12,7 @@ constexpr const char* kVerb = "duplicates";
 
 int RunDuplicates(const QStringList&) {
     const QList<QByteArray> arguments = NativeArguments();
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
     SearchTarget target;
     DuplicateQuery query{settings.CompareName, settings.CompareTag, settings.CompareProperty,
                          ScopeFromSetting(settings.DuplicateArea)};

@@ -47,8 +47,7 @@ bool TakeChoice(const QList<QByteArray>& arguments, qsizetype& i, std::initializ
 
 int RunFindProperty(const QStringList&) {
     const QList<QByteArray> arguments = NativeArguments();
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
     SearchTarget target;
     PropertySlots slotValues{};
     bool termGiven = false;

@@ -11,8 +11,7 @@ constexpr const char* kVerb = "find-tag";
 int RunFindTag(const QStringList&) {
     static const char* const kFields[] = {"--title", "--artist", "--album", "--track", "--year", "--comment"};
     const QList<QByteArray> arguments = NativeArguments();
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
     SearchTarget target;
     TagTerms terms;
     bool termGiven = false;

@@ -12,8 +12,7 @@ constexpr const char* kVerb = "find";
 
 int RunFind(const QStringList&) {
     const QList<QByteArray> arguments = NativeArguments();
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
     SearchTarget target;
     NameQuery query;
     query.scope = ScopeFromSetting(settings.NameArea);

@@ -22,8 +22,7 @@ int RunImport(const QStringList& arguments) {
     if (!imported.ok) return Fail(imported.MessageLine());
     if (imported.message) QTextStream(stderr) << "velmora-cli: warning: " << imported.MessageLine() << '\n';
 
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
     const CollectionResult saved = collection.Save(collection.CurrentCollection(), settings.AutoBackup);
     if (!saved.ok) return Fail(saved.MessageLine());
     if (saved.message) QTextStream(stderr) << "velmora-cli: " << saved.MessageLine() << '\n';

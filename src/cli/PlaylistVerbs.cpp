@@ -74,8 +74,7 @@ int RunPlay(const QStringList& arguments) {
                                         [](const QString& a) { return a.startsWith(QLatin1String("--")); })) {
         return UsageError("play");
     }
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
     Collection collection;
     std::vector<Position> nodes;
     if (const std::optional<int> failed = FindNodes(paths[0], paths.mid(1), collection, nodes)) return *failed;

@@ -89,8 +89,7 @@ bool ParseArguments(RenameArguments& parsed) {
 int RunRename(const QStringList&) {
     RenameArguments arguments;
     if (!ParseArguments(arguments)) return UsageError(kVerb);
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
 
     ReplacementTable table = DefaultReplacementTable();
     if (!arguments.restore) {

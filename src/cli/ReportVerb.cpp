@@ -101,8 +101,7 @@ int RunReport(const QStringList& arguments) {
         QTextStream(stdout) << "usage: velmora-cli " << kVerb << ' ' << kUsage << '\n';
         return 0;
     }
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
     ReportOptions options = ReportOptionsFrom(settings);
     QStringList paths;
     if (!Parse(arguments, options, paths)) return UsageError(kVerb);

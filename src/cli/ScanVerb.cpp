@@ -122,8 +122,7 @@ int RunScan(const QStringList&) {
     ScanArguments arguments;
     if (!Parse(NativeArguments(), arguments)) return UsageError(kVerb);
     if (arguments.codePage && !UseCodePageOption(*arguments.codePage)) return kExitUsage;
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
+    const Settings& settings = UserSettings();
     const QString collectionPath = QFileInfo(Display(arguments.collection)).absoluteFilePath();
 
     const CollectionLock lock(collectionPath);

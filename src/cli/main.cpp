@@ -56,13 +56,16 @@ int PrintVerbHelp(const std::string& name, const Verb& verb) {
 
 bool IsHelpOption(const QString& argument) { return argument == "--help" || argument == "-h"; }
 
-void UseCodePageSetting() {
-    Settings settings;
-    LoadSettings(*OpenUserSettings(), settings);
-    SetTagCodePage(CodePageOfSetting(settings.TagCodePage.toStdString()));
-}
-
 }  // namespace
+
+const Settings& UserSettings() {
+    static const Settings settings = [] {
+        Settings loaded;
+        LoadSettings(*OpenUserSettings(), loaded);
+        return loaded;
+    }();
+    return settings;
+}
 
 VerbRegistration::VerbRegistration(const char* name, const char* usage, const char* summary,
                                    VerbFunction run) {
@@ -140,6 +143,6 @@ int main(int argc, char* argv[]) {
     const auto found = Verbs().find(verb);
     if (found == Verbs().end()) return UsageError(verb);
     if (std::any_of(arguments.begin(), arguments.end(), IsHelpOption)) return PrintVerbHelp(verb, found->second);
-    UseCodePageSetting();
+    velmora::SetTagCodePage(velmora::CodePageOfSetting(velmora::cli::UserSettings().TagCodePage.toStdString()));
     return found->second.run(arguments);
 }
