@@ -1,3 +1,4 @@
+#include "browser/BrowserTexts.h"
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
 #include "core/CollectionLock.h"
@@ -169,9 +170,7 @@ int RunScan(const QStringList&) {
     if (!saved.ok) return Fail(saved.MessageLine());
     if (saved.message) Warn(saved.MessageLine());
     if (!outcome.unreadable.empty()) Warn(MessageText(Msg::NotAllReadable));
-    const std::string_view name = RecordName(tree.Text(added));
-    QTextStream(stdout) << outcome.files
-                        << " files: " << QString::fromUtf8(name.data(), qsizetype(name.size())) << '\n';
+    QTextStream(stdout) << outcome.files << " files: " << DisplayedName(RecordName(tree.Text(added))) << '\n';
     return 0;
 }
 

@@ -97,12 +97,19 @@ QString NodeDirectory(const CollectionTree& tree, Position position, const PathR
             name = VolumeLabelPart(name);
         names.push_back(name);
     }
+    if (rule.driveRoot.isEmpty()) {
+        QString shown;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            if (name != names.rbegin()) shown += u'\\';
+            shown += DisplayedName(*name);
+        }
+        return shown;
+    }
     std::string joined;
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        if (!joined.empty() || name != names.rbegin()) joined += '\\';
+        if (name != names.rbegin()) joined += '\\';
         joined += *name;
     }
-    if (rule.driveRoot.isEmpty()) return FromUtf8(joined);
     const std::size_t backslash = joined.find('\\');
     const std::string_view below =
         backslash == std::string::npos ? std::string_view() : std::string_view(joined).substr(backslash + 1);

@@ -50,6 +50,8 @@ TEST_F(ResultTextsTest, PathRuleInTheCollectionAndOnADrive) {
     const Position inEscaped = AppendFile(tree, 3, "x.mp3", {{1, 1, 4410, 1, 1, 3}, {}});
     EXPECT_EQ(NodeDirectory(tree, inEscaped, drive), "/Music/AC\\DC ");
     EXPECT_EQ(NodeDirectory(tree, escaped, drive), "/Music");
+    // In the collection they show as a file manager shows them.
+    EXPECT_EQ(NodeDirectory(tree, inEscaped, collection), "MYCD\\Music\\AC\\DC ");
 }
 
 TEST_F(ResultTextsTest, RowTextsOfTheNameTagAndPropertyWindows) {
