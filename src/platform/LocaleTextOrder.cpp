@@ -66,13 +66,14 @@ UCollator* OpenCollator(const QLocale& locale, Qt::CaseSensitivity sensitivity) 
     return nullptr;
 }
 
-// The first eight bytes of a key, zero-padded, as a number: numbers that differ order their keys.
-std::uint64_t Prefix(const std::string& bytes) {
+// Eight bytes of a key from `from` on, zero-padded, as a number: numbers that differ order their
+// keys.
+std::uint64_t Head(std::string_view bytes, std::size_t from) {
     unsigned char head[8] = {};
-    std::memcpy(head, bytes.data(), std::min<std::size_t>(bytes.size(), 8));
-    std::uint64_t prefix = 0;
-    for (const unsigned char byte : head) prefix = prefix << 8 | byte;
-    return prefix;
+    if (from < bytes.size()) std::memcpy(head, bytes.data() + from, std::min<std::size_t>(bytes.size() - from, 8));
+    std::uint64_t number = 0;
+    for (const unsigned char byte : head) number = number << 8 | byte;
+    return number;
 }
 
 }  // namespace
@@ -145,15 +146,19 @@ int LocaleTextOrder::Compare(const QString& a, const QString& b) const {
 std::vector<std::size_t> LocaleTextOrder::StableOrder(const std::vector<Key>& keys, bool descending) {
     // Most comparisons end at the numbers kept beside each entry; only equal heads read the keys.
     struct Entry {
-        std::uint64_t prefix;
+        std::uint64_t head;
+        std::uint64_t next;
         std::string_view key;
         std::size_t position;
     };
     std::vector<Entry> entries;
     entries.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) entries.push_back({Prefix(keys[i].bytes), keys[i].bytes, i});
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        entries.push_back({Head(keys[i].bytes, 0), Head(keys[i].bytes, 8), keys[i].bytes, i});
+    }
     const auto before = [descending](const Entry& a, const Entry& b) {
-        if (a.prefix != b.prefix) return (a.prefix < b.prefix) != descending;
+        if (a.head != b.head) return (a.head < b.head) != descending;
+        if (a.next != b.next) return (a.next < b.next) != descending;
         if (const int order = a.key.compare(b.key); order != 0) return (order < 0) != descending;
         return a.position < b.position;
     };
