@@ -1,14 +1,14 @@
 // The file tools on tmpfs against the plainest loops that do the same system work, all measured
 // in one run: 10 000 ID3v1 tag writes as the tag editor's Save makes them against a loop of
 // open / pread / pwrite 128 bytes / close; 10 000 renames by pattern as the renamer's Rename
-// makes them (one batch, rename journal included) against a loop of renameat2; the check tool over 20 000
-// files of conforming album folders, whose tags it wrote before, against `velmora-cli scan` of
-// the same tree. Targets: within 2×, 2× and 1.5×. The files are one second of 128 kbit/s MPEG-1
-// layer III from sox and lame, under $VELMORA_TOOLS_BENCH_DIR (default /dev/shm/velmora-tools-bench).
+// makes them (one batch, rename journal included) against a loop of renameat2; the check tool
+// over 20 000 files of conforming album folders, whose tags it wrote before, against
+// `velmora-cli scan` of the same tree. Targets: within 2×, 2× and 1.5×. The files are one second
+// of 128 kbit/s MPEG-1 layer III from sox and lame, under $VELMORA_TOOLS_BENCH_DIR (default
+// /dev/shm/velmora-tools-bench).
 
-#include "ScanBenchTree.h"
 #include "SyntheticCollection.h"
-#include "audio/Id3v1.h"
+#include "ToolFiles.h"
 #include "tools/CheckTool.h"
 #include "tools/FolderRenamer.h"
 #include "tools/TagBatch.h"
@@ -27,40 +27,6 @@ constexpr int kRuns = 5;
 constexpr int kTagFiles = 10000;
 constexpr int kRenameFiles = 10000;
 constexpr int kArtists = 50, kAlbumsPerArtist = 20, kTracksPerAlbum = 20;  // 20 000 files
-
-QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray MakeTemplate() {
-    QTemporaryDir work;
-    const QString wav = work.filePath("a.wav"), mp3 = work.filePath("a.mp3");
-    if (!Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "1", "sine", "440"}) ||
-        !Run("lame", {"--quiet", "-b", "128", wav, mp3})) {
-        return {};
-    }
-    return ReadAll(mp3);
-}
-
-std::vector<QByteArray> MakeFolderOfFiles(const QString& folder, const QByteArray& bytes, int count, bool titled) {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    std::vector<QByteArray> paths;
-    for (int i = 0; i < count; ++i) {
-        const QString path = QString("%1/file %2.mp3").arg(folder).arg(i, 5, 10, QChar('0'));
-        if (!WriteFile(path, bytes)) return {};
-        paths.push_back(Encoded(path));
-        if (titled) {
-            TID3v1Tag tag;
-            tag.SetField(TID3v1Tag::kTitle, "Song " + std::to_string(i));
-            if (!tag.SaveToFile(paths.back())) return {};
-        }
-    }
-    return paths;
-}
 
 // Runs baseline and tool alternately, kRuns times each after one untimed run of both.
 std::pair<double, double> Alternate(const std::function<void()>& baseline, const std::function<void()>& tool,
