@@ -8,28 +8,32 @@
 namespace velmora {
 namespace {
 
-bool SameFile(const QByteArray& a, const QByteArray& b) {
+bool SameFile(int fromFolder, const char* from, int toFolder, const char* to) {
     struct stat first {}, second {};
-    return ::lstat(a.constData(), &first) == 0 && ::lstat(b.constData(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return ::fstatat(fromFolder, from, &first, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(toFolder, to, &second, AT_SYMLINK_NOFOLLOW) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
-int PlainRename(const QByteArray& from, const QByteArray& to) {
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+int PlainRename(int fromFolder, const char* from, int toFolder, const char* to) {
+    return ::renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
-int RenameNoReplace(const QByteArray& from, const QByteArray& to) {
-    if (from.isEmpty() || to.isEmpty()) return ENOENT;
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return 0;
+int RenameNoReplaceAt(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
     const int error = errno;
-    if (error == EEXIST) return SameFile(from, to) ? PlainRename(from, to) : EEXIST;
+    if (error == EEXIST) {
+        return SameFile(fromFolder, from, toFolder, to) ? PlainRename(fromFolder, from, toFolder, to) : EEXIST;
+    }
     if (error != EINVAL && error != ENOSYS) return error;
     // A file system without the flag: the target is checked right before the rename.
     struct stat target {};
-    if (::lstat(to.constData(), &target) == 0 && !SameFile(from, to)) return EEXIST;
-    return PlainRename(from, to);
+    if (::fstatat(toFolder, to, &target, AT_SYMLINK_NOFOLLOW) == 0 && !SameFile(fromFolder, from, toFolder, to)) {
+        return EEXIST;
+    }
+    return PlainRename(fromFolder, from, toFolder, to);
 }
 
 }  // namespace velmora

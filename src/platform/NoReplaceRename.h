@@ -4,11 +4,10 @@
 // itself under another spelling (a case-only change on a medium that ignores case) is allowed.
 // Nothing is ever copied and deleted: a rename across file systems simply fails.
 
-#include <QByteArray>
-
 namespace velmora {
 
-// 0 when renamed, else an errno value (EEXIST for an existing target).
-int RenameNoReplace(const QByteArray& from, const QByteArray& to);
+// Renames from in the folder held open as fromFolder to `to` in toFolder (AT_FDCWD: the current
+// folder); 0 when renamed, else an errno value (EEXIST for an existing target).
+int RenameNoReplaceAt(int fromFolder, const char* from, int toFolder, const char* to);
 
 }  // namespace velmora

@@ -8,6 +8,8 @@
 #include "tools/TagFields.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,23 +132,30 @@ RenameResult FolderRenamer::RenameTo(std::size_t index, const QByteArray& newNam
 RenameResult FolderRenamer::Restore(std::size_t index) { return MakeRename(index, PlanRestore(index)); }
 
 void FolderRenamer::MakeRenames(std::vector<PlannedRename>& plans, const RenameProgress& progress) {
+    // The batch works in the folder held open: short lookups, and no path too long to reach.
+    const std::shared_ptr<FolderHandle> folder = OpenFolderAt(folder_);
+    const int openError = folder ? 0 : errno;
     std::vector<JournalRename> renames;
     std::vector<std::size_t> planOf;  // of each rename
     for (std::size_t i = 0; i < plans.size(); ++i) {
         RenameResult& result = plans[i].result;
         if (result.outcome != RenameOutcome::kRenamed) continue;
-        const QByteArray path = PathOf(plans[i].index);
+        if (!folder) {
+            result = {RenameOutcome::kFailed, result.newName, openError};
+            continue;
+        }
+        const QByteArray& name = entries_[plans[i].index].name;
         struct stat status {};
-        if (::lstat(path.constData(), &status) != 0) {
+        if (::fstatat(folder->Fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             result = {RenameOutcome::kMissing, result.newName, ENOENT};
             continue;
         }
         if (S_ISLNK(status.st_mode)) {
-            ClearReadOnly(path);
+            ClearReadOnly(PathOf(plans[i].index));
         } else if (!(status.st_mode & S_IWUSR)) {
-            ::chmod(path.constData(), (status.st_mode & 07777) | S_IWUSR);
+            ::fchmodat(folder->Fd(), name.constData(), (status.st_mode & 07777) | S_IWUSR, 0);
         }
-        renames.push_back({entries_[plans[i].index].name, result.newName, status.st_ino});
+        renames.push_back({name, result.newName, status.st_ino});
         planOf.push_back(i);
     }
     std::size_t heard = 0;
@@ -157,7 +166,7 @@ void FolderRenamer::MakeRenames(std::vector<PlannedRename>& plans, const RenameP
     };
     const auto nextRenameOrEnd = [&](std::size_t rename) { return rename < planOf.size() ? planOf[rename] : plans.size(); };
     if (!tellUpTo(nextRenameOrEnd(0)) || renames.empty()) return;
-    const int journalError = journal_.RenameAll(folder_, renames, [&](std::size_t rename, int error) {
+    const int journalError = journal_.RenameAll(folder_, *folder, renames, [&](std::size_t rename, int error) {
         PlannedRename& plan = plans[planOf[rename]];
         if (error == 0) {
             NoteRenamed(entries_[plan.index], plan.result.newName);

@@ -14,15 +14,17 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 
 namespace velmora {
 namespace {
 
-QByteArray Escaped(const QByteArray& bytes) {
-    return QByteArray::fromStdString(CatalogueName(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+std::string Escaped(const QByteArray& bytes) {
+    return CatalogueName(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 QByteArray Unescaped(const QByteArray& text) {
@@ -115,16 +117,17 @@ RenameJournal::~RenameJournal() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-int RenameJournal::Append(const QByteArray& records) {
+int RenameJournal::Append(std::string_view records) {
     if (fd_ < 0) {
         fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) return errno;
     }
     const off_t before = ::lseek(fd_, 0, SEEK_END);
     if (before < 0) return errno;
-    const QByteArray bytes = torn_ ? '\n' + records : records;
-    const ssize_t written = ::write(fd_, bytes.constData(), std::size_t(bytes.size()));
-    int error = written < 0 ? errno : written != bytes.size() ? ENOSPC : 0;
+    char newline = '\n';
+    iovec parts[2] = {{&newline, torn_ ? 1u : 0u}, {const_cast<char*>(records.data()), records.size()}};
+    const ssize_t written = ::writev(fd_, parts, 2);
+    int error = written < 0 ? errno : std::size_t(written) != parts[0].iov_len + parts[1].iov_len ? ENOSPC : 0;
     if (error == 0 && ::fdatasync(fd_) != 0) error = errno;
     if (error == 0) {
         torn_ = false;
@@ -134,42 +137,43 @@ int RenameJournal::Append(const QByteArray& records) {
     return error;
 }
 
-int RenameJournal::RenameAll(const QByteArray& folder, const std::vector<JournalRename>& renames,
+int RenameJournal::RenameAll(const QByteArray& folder, const FolderHandle& opened,
+                             const std::vector<JournalRename>& renames,
                              const std::function<bool(std::size_t index, int error)>& made) {
     if (renames.empty()) return 0;
-    const QByteArray key = Escaped(FolderKey(folder));
-    const QByteArray batch =
-        QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '.' + QByteArray::number(::getpid()) + '.';
+    const std::string key = Escaped(FolderKey(folder));
+    const std::string batch =
+        std::to_string(QDateTime::currentMSecsSinceEpoch()) + '.' + std::to_string(::getpid()) + '.';
     const unsigned first = serial_ + 1;
     serial_ += unsigned(renames.size());
-    const auto appendId = [&](QByteArray& records, std::size_t index) -> QByteArray& {
-        return records.append(batch).append(QByteArray::number(first + unsigned(index)));
+    const auto appendId = [&](std::string& records, std::size_t index) -> std::string& {
+        return records.append(batch).append(std::to_string(first + unsigned(index)));
     };
-    QByteArray records;
-    records.reserve(qsizetype(renames.size()) * (batch.size() + key.size() + 64));
+    std::string records;
+    records.reserve(renames.size() * (batch.size() + key.size() + 64));
     for (std::size_t i = 0; i < renames.size(); ++i) {
         const JournalRename& rename = renames[i];
-        appendId(records.append("R\t"), i);
-        records.append('\t').append(QByteArray::number(quint64(rename.inode))).append('\t').append(key).append('\t');
-        records.append(Escaped(rename.oldName)).append('\t').append(Escaped(rename.newName)).append('\n');
+        appendId(records.append("R\t"), i).append(1, '\t').append(std::to_string(std::uint64_t(rename.inode)));
+        records.append(1, '\t').append(key).append(1, '\t').append(Escaped(rename.oldName)).append(1, '\t');
+        records.append(Escaped(rename.newName)).append(1, '\n');
     }
     if (const int error = Append(records)) return error;
-    const QByteArray prefix = folder + '/';
-    QByteArray outcomes;
-    outcomes.reserve(qsizetype(renames.size()) * (batch.size() + 16));
+    std::string outcomes;
+    outcomes.reserve(renames.size() * (batch.size() + 16));
     std::size_t next = 0;
     for (bool goOn = true; goOn && next < renames.size(); ++next) {
-        const int error = RenameNoReplace(prefix + renames[next].oldName, prefix + renames[next].newName);
-        appendId(outcomes.append(error == 0 ? "D\t" : "F\t"), next).append('\n');
+        const int error = RenameNoReplaceAt(opened.Fd(), renames[next].oldName.constData(), opened.Fd(),
+                                            renames[next].newName.constData());
+        appendId(outcomes.append(error == 0 ? "D\t" : "F\t"), next).append(1, '\n');
         goOn = made(next, error);
     }
-    for (; next < renames.size(); ++next) appendId(outcomes.append("F\t"), next).append('\n');
+    for (; next < renames.size(); ++next) appendId(outcomes.append("F\t"), next).append(1, '\n');
     Append(outcomes);  // without them, the disk tells the outcomes
     return 0;
 }
 
 std::map<QByteArray, QByteArray> RenameJournal::InitialNames(const QByteArray& folder) const {
-    const QByteArray key = Escaped(FolderKey(folder));
+    const QByteArray key = QByteArray::fromStdString(Escaped(FolderKey(folder)));
     FileBytes bytes;
     std::map<QByteArray, NameOrigin> names;
     PendingRenames pending;

@@ -13,11 +13,14 @@
 // was never recorded (the program died in between) counts as done when the disk shows it: the
 // new name holds the recorded file, or a later record renames that file away from the new name.
 
+#include "platform/FolderHandle.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -39,11 +42,11 @@ public:
     RenameJournal& operator=(const RenameJournal&) = delete;
 
     // Records the renames of files in folder, then renames each in order without replacing any
-    // file. made hears each outcome right after its rename (0, else an errno value: EEXIST for an
-    // existing target); when it answers false, the renames after it are not made. 0, or the
-    // errno value of a journal that cannot be written: then no file is renamed and made hears
-    // nothing.
-    int RenameAll(const QByteArray& folder, const std::vector<JournalRename>& renames,
+    // file, in the folder as opened. made hears each outcome right after its rename (0, else an
+    // errno value: EEXIST for an existing target); when it answers false, the renames after it
+    // are not made. 0, or the errno value of a journal that cannot be written: then no file is
+    // renamed and made hears nothing.
+    int RenameAll(const QByteArray& folder, const FolderHandle& opened, const std::vector<JournalRename>& renames,
                   const std::function<bool(std::size_t index, int error)>& made);
 
     // For each file of the folder that now carries a name given by recorded renames: its name
@@ -54,7 +57,7 @@ public:
 private:
     // Appends the records and flushes them; 0, else an errno value (the journal is then cut
     // back to its length before).
-    int Append(const QByteArray& records);
+    int Append(std::string_view records);
 
     QString path_;
     int fd_ = -1;
