@@ -7,6 +7,7 @@
 #include "platform/CatalogueNames.h"
 #include "platform/LocaleInfo.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace velmora {
@@ -23,15 +24,26 @@ std::int64_t Hundredths(std::int64_t value, std::int64_t divisor) {
     return quotient;
 }
 
-QString DecimalText(std::int64_t hundredths, bool trimZeros) {
-    QString fraction = QStringLiteral("%1").arg(std::abs(hundredths % 100), 2, 10, QLatin1Char('0'));
+std::string DecimalBytes(std::int64_t hundredths, bool trimZeros, std::string_view decimalSeparator) {
+    const std::uint64_t magnitude = hundredths < 0 ? 0 - std::uint64_t(hundredths) : std::uint64_t(hundredths);
+    std::string text;
+    if (hundredths < 0) text += '-';
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, magnitude / 100).ptr);
+    const char fraction[2] = {char('0' + magnitude % 100 / 10), char('0' + magnitude % 10)};
+    std::size_t fractionDigits = 2;
     if (trimZeros) {
-        while (fraction.endsWith(u'0')) fraction.chop(1);
+        while (fractionDigits > 0 && fraction[fractionDigits - 1] == '0') --fractionDigits;
     }
-    QString text =
-        (hundredths < 0 ? QStringLiteral("-") : QString()) + QString::number(std::abs(hundredths / 100));
-    if (!fraction.isEmpty()) text += DecimalSeparator() + fraction;
+    if (fractionDigits > 0) {
+        text += decimalSeparator;
+        text.append(fraction, fractionDigits);
+    }
     return text;
+}
+
+QString DecimalText(std::int64_t hundredths, bool trimZeros) {
+    return FromUtf8(DecimalBytes(hundredths, trimZeros, DecimalSeparator().toStdString()));
 }
 
 QString Track(std::string_view track) {
@@ -103,6 +115,10 @@ QString ColumnText(int kind, std::string_view record, bool folder) {
 }
 
 QString FormatMegabytes(std::int64_t kib) { return DecimalText(Hundredths(kib, 1024), false); }
+
+std::string MegabytesText(std::int64_t kib, std::string_view decimalSeparator) {
+    return DecimalBytes(Hundredths(kib, 1024), false, decimalSeparator);
+}
 
 QString FormatListSize(std::int64_t kib) { return FormatMegabytes(kib) + u' ' + MessageText(Msg::Megabytes); }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -25,6 +26,8 @@ QString ColumnText(int kind, std::string_view record, bool folder);
 
 // KiB as megabytes with exactly two decimals, halves to even ("4.59").
 QString FormatMegabytes(std::int64_t kib);
+// The same as bytes, with the locale's decimal separator given (for writers of many rows).
+std::string MegabytesText(std::int64_t kib, std::string_view decimalSeparator);
 // KiB as megabytes with exactly two decimals and message 62 ("4.59 Mb"), for the list.
 QString FormatListSize(std::int64_t kib);
 // KiB for the status bar: above 999999 as gigabytes (message 86), else as megabytes (message 62),

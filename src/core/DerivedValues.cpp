@@ -7,6 +7,7 @@
 #include "platform/RoundHalfEven.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -46,18 +47,34 @@ std::int64_t NearestRate(std::span<const int> rates, std::int64_t value) {
 
 QString TwoDigits(std::int64_t value) { return QString::number(value).rightJustified(2, u'0'); }
 
+void AppendTwoDigits(std::string& out, std::uint64_t value) {
+    if (value < 10) out += '0';
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
 }  // namespace
 
-QString FormatLongDuration(std::int64_t seconds) {
+std::string LongDurationText(std::int64_t seconds) {
     const std::uint64_t total = seconds < 0 ? 0 - std::uint64_t(seconds) : std::uint64_t(seconds);
-    return TwoDigits(std::int64_t(total / 3600)) + u':' + TwoDigits(std::int64_t(total / 60 % 60)) + u':' +
-           TwoDigits(std::int64_t(total % 60));
+    std::string text;
+    AppendTwoDigits(text, total / 3600);
+    text += ':';
+    AppendTwoDigits(text, total / 60 % 60);
+    text += ':';
+    AppendTwoDigits(text, total % 60);
+    return text;
 }
 
-QString FormatShortDuration(std::int64_t seconds) {
-    const QString full = FormatLongDuration(seconds);
-    return full.startsWith(u"00:") ? full.mid(3) : full;
+std::string ShortDurationText(std::int64_t seconds) {
+    std::string full = LongDurationText(seconds);
+    if (full.starts_with("00:")) full.erase(0, 3);
+    return full;
 }
+
+QString FormatLongDuration(std::int64_t seconds) { return QString::fromLatin1(LongDurationText(seconds)); }
+
+QString FormatShortDuration(std::int64_t seconds) { return QString::fromLatin1(ShortDurationText(seconds)); }
 
 std::int64_t EstimateBitrate(std::int64_t sizeKiB, std::int64_t duration) {
     if (duration == 0) return 0;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -14,6 +15,9 @@ namespace velmora {
 QString FormatLongDuration(std::int64_t seconds);
 // As FormatLongDuration, without hours when they are 0; 205 gives "03:25".
 QString FormatShortDuration(std::int64_t seconds);
+// The same as bytes, for writers that build their output as bytes.
+std::string LongDurationText(std::int64_t seconds);
+std::string ShortDurationText(std::int64_t seconds);
 
 // Kbit/s of sizeKiB KiB played in |duration| seconds, truncated; 0 when duration is 0.
 std::int64_t EstimateBitrate(std::int64_t sizeKiB, std::int64_t duration);

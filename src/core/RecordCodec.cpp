@@ -3,8 +3,10 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace velmora {
 namespace {
@@ -12,19 +14,45 @@ namespace {
 constexpr char kFirstNumberDelimiter = '\x01';
 constexpr char kFirstTextDelimiter = '\x15';  // 21
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
+
+// The top bit of each byte of word that is at least `low` and below `high` (both at most 128).
+std::uint64_t BytesInRange(std::uint64_t word, unsigned low, unsigned high) {
+    const std::uint64_t seven = word & kLowBits;
+    const std::uint64_t atLeastLow = seven + kEveryByte * (0x80 - low);
+    const std::uint64_t atLeastHigh = seven + kEveryByte * (0x80 - high);
+    return atLeastLow & ~atLeastHigh & ~word & kHighBits;
+}
+
 // The first position in text of each of the count bytes from `first` on (npos where absent), in
 // one pass that ends once all are found: the number delimiters stand near a record's start.
+// Eight bytes at a time, each of those bytes found by its bit in a mask.
 template <std::size_t count>
 std::array<std::size_t, count> FirstPositions(std::string_view text, char first) {
+    static_assert(count < 100 && std::endian::native == std::endian::little);
     std::array<std::size_t, count> positions;
     positions.fill(std::string_view::npos);
     std::size_t missing = count;
-    for (std::size_t i = 0; i < text.size() && missing > 0; ++i) {
-        const std::size_t index = std::uint8_t(text[i] - first);
-        if (index < count && positions[index] == std::string_view::npos) {
-            positions[index] = i;
+    const auto found = [&](std::size_t i) {
+        std::size_t& position = positions[std::uint8_t(text[i] - first)];
+        if (position == std::string_view::npos) {
+            position = i;
             --missing;
         }
+    };
+    const unsigned low = std::uint8_t(first);
+    std::size_t i = 0;
+    for (; i + 8 <= text.size() && missing > 0; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        for (std::uint64_t hits = BytesInRange(word, low, low + count); hits != 0; hits &= hits - 1) {
+            found(i + std::size_t(std::countr_zero(hits)) / 8);
+        }
+    }
+    for (; i < text.size() && missing > 0; ++i) {
+        if (std::uint8_t(text[i] - first) < count) found(i);
     }
     return positions;
 }

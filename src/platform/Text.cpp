@@ -132,8 +132,18 @@ std::string Decode8BitText(std::string bytes) {
 }
 
 std::size_t Utf8Length(std::string_view text) {
-    return std::size_t(std::count_if(text.begin(), text.end(),
-                                     [](char c) { return (std::uint8_t(c) & 0xC0) != 0x80; }));
+    // Counts the continuation bytes (10xxxxxx) eight at a time: their top bit set, the next clear.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+    std::size_t continuations = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        continuations += std::size_t((((word & ~(word << 1) & kHighBits) >> 7) * kEveryByte) >> 56);
+    }
+    for (; i < text.size(); ++i) continuations += (std::uint8_t(text[i]) & 0xC0) == 0x80;
+    return text.size() - continuations;
 }
 
 std::string_view Utf8Left(std::string_view text, std::size_t maxCharacters) {

@@ -47,7 +47,10 @@ bool OnlyCollectionRows(const ReportOptions& options) {
 void WidenToRow(ReportRows& rows, std::size_t nameWidth, const std::array<std::string, kReportColumns>& values) {
     rows.widths[0] = std::max(rows.widths[0], nameWidth);
     for (int c = 1; c <= kReportColumns; ++c) {
-        rows.widths[std::size_t(c)] = std::max(rows.widths[std::size_t(c)], Utf8Length(values[std::size_t(c - 1)]));
+        // A value of no more bytes than the width has no more characters either.
+        const std::string& value = values[std::size_t(c - 1)];
+        std::size_t& width = rows.widths[std::size_t(c)];
+        if (value.size() > width) width = std::max(width, Utf8Length(value));
     }
 }
 

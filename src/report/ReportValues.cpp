@@ -4,6 +4,7 @@
 #include "core/DerivedValues.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
+#include "platform/LocaleInfo.h"
 #include "report/ReportColumns.h"
 
 #include <cstdlib>
@@ -19,9 +20,9 @@ std::int64_t Absolute(std::int32_t value) { return std::abs(std::int64_t(value))
 
 }  // namespace
 
-std::string ReportSize(std::int64_t kib) { return Utf8(FormatMegabytes(kib)); }
+std::string ReportSize(std::int64_t kib) { return MegabytesText(kib, Utf8(DecimalSeparator())); }
 
-std::string ReportLongDuration(std::int64_t seconds) { return Utf8(FormatLongDuration(seconds)); }
+std::string ReportLongDuration(std::int64_t seconds) { return LongDurationText(seconds); }
 
 std::string ReportBitRate(const std::string& label, std::int64_t kbps) {
     return label + ' ' + std::to_string(kbps);
@@ -33,7 +34,8 @@ ReportValues::ReportValues(const CollectionTree& tree, const ReportRows& rows, c
       options_(options),
       abr_(Utf8(MessageText(Msg::Abr))),
       vbr_(Utf8(MessageText(Msg::Vbr))),
-      cbr_(Utf8(MessageText(Msg::Cbr))) {
+      cbr_(Utf8(MessageText(Msg::Cbr))),
+      decimalSeparator_(Utf8(DecimalSeparator())) {
     for (int n4 = 0; n4 < 5; ++n4) channelModes_[std::size_t(n4)] = Utf8(ChannelModeName(n4));
 }
 
@@ -82,8 +84,8 @@ void ReportValues::FillContainer(const ReportRow& row, std::string_view text, Ro
     const auto set = [&](int column, std::string value) {
         if (options_.Included(column)) values[std::size_t(column - 1)] = std::move(value);
     };
-    set(kColumnSize, ReportSize(n[0]));
-    set(kColumnDuration, ReportLongDuration(Absolute(n[1])));
+    set(kColumnSize, MegabytesText(n[0], decimalSeparator_));
+    set(kColumnDuration, LongDurationText(Absolute(n[1])));
     set(kColumnBitRate, ReportBitRate(abr_, EstimateBitrate(n[0], n[1])));
     set(kColumnFolderCount, std::to_string(n[2]));
     set(kColumnFileCount, std::to_string(n[3]));
@@ -105,9 +107,9 @@ void ReportValues::FillFile(const ReportRow& row, std::string_view text, RowValu
     const auto set = [&](int column, auto&& value) {
         if (options_.Included(column)) values[std::size_t(column - 1)] = std::forward<decltype(value)>(value);
     };
-    set(kColumnSize, ReportSize(n[0]));
+    set(kColumnSize, MegabytesText(n[0], decimalSeparator_));
     const std::int64_t duration = Absolute(n[1]);
-    set(kColumnDuration, Utf8(longDurations ? FormatLongDuration(duration) : FormatShortDuration(duration)));
+    set(kColumnDuration, longDurations ? LongDurationText(duration) : ShortDurationText(duration));
     if (options_.Included(kColumnBitRate)) {
         const std::int64_t estimate = EstimateBitrate(n[0], n[1]);
         set(kColumnBitRate, n[1] < 0 ? ReportBitRate(vbr_, estimate)

@@ -39,6 +39,7 @@ private:
     const ReportRows& rows_;
     const ReportOptions& options_;
     const std::string abr_, vbr_, cbr_;
+    const std::string decimalSeparator_;
     std::array<std::string, 5> channelModes_;  // unknown, then N4 = 1..4
     mutable std::unordered_map<std::int64_t, std::string> formatNames_;
 };

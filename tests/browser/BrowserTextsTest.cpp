@@ -111,5 +111,12 @@ TEST(BrowserTextsTest, StatusSizesRoundHalfToEvenWithoutTrailingZeros) {
     }
 }
 
+TEST(BrowserTextsTest, MegabytesAsBytesTakeTheGivenSeparator) {
+    EXPECT_EQ(MegabytesText(1536, ","), "1,50");
+    EXPECT_EQ(MegabytesText(0, "."), "0.00");
+    EXPECT_EQ(MegabytesText(-1536, "."), "-1.50");
+    EXPECT_EQ(QString::fromStdString(MegabytesText(2000000000, ".")), FormatMegabytes(2000000000));
+}
+
 }  // namespace
 }  // namespace velmora

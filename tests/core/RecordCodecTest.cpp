@@ -60,6 +60,24 @@ TEST(RecordCodecTest, DecodesEveryRecordKind) {
     EXPECT_EQ(Texts(kExampleFile), (RecordTextViews{"Song", "Band", "", "3", "1999", ""}));
 }
 
+TEST(RecordCodecTest, DecodesAtEveryAlignmentAndAmongAnyBytes) {
+    // "ŕ", "Á" and "ś" hold the bytes 0x95, 0x81 and 0x9B: a delimiter's value with the top bit set.
+    for (std::size_t length = 0; length < 12; ++length) {
+        std::string name(length, 'n');
+        std::string tag;
+        for (std::size_t i = 0; i < length; ++i) tag += i % 3 == 0 ? "ŕ" : i % 3 == 1 ? "Á" : "ś";
+        const RecordNumberFields numbers{int(length), -1, 4410, 2, 1, 123456789};
+        const RecordTextFields texts{tag, "", tag + "x", "1", tag.substr(0, length / 2 * 2), "Comment"};
+        const std::string record = BuildFileRecord(name + tag + ".mp3", numbers, texts);
+        EXPECT_EQ(RecordName(record), name + tag + ".mp3");
+        EXPECT_EQ(Numbers(record), numbers) << length;
+        const RecordTextViews decoded = Texts(record);
+        for (std::size_t j = 0; j < 6; ++j) EXPECT_EQ(decoded[j], texts[j]) << length << " T" << j + 1;
+        // A delimiter that comes again later does not move the field.
+        EXPECT_EQ(Texts(record + "\x15" "later\x16")[0], tag);
+    }
+}
+
 TEST(RecordCodecTest, MarkDoesNotDisturbDecoding) {
     const std::string marked = Marked(kExampleFile);
     EXPECT_EQ(marked, kExampleFile + "\x1e");

@@ -42,6 +42,16 @@ TEST(TextTest, EightBitConversions) {
 TEST(TextTest, CharacterCountsAndCutsNeverSplitACharacter) {
     const std::string text = "Ünïcødé 🎵!";
     EXPECT_EQ(Utf8Length(text), 10u);
+    // Counted eight bytes at a time: characters of every width across those boundaries.
+    for (const std::string_view piece : {"a", "é", "€", "🎵"}) {
+        for (std::size_t before = 0; before < 9; ++before) {
+            for (std::size_t count = 0; count < 9; ++count) {
+                std::string mixed(before, 'x');
+                for (std::size_t i = 0; i < count; ++i) mixed += piece;
+                EXPECT_EQ(Utf8Length(mixed), before + count) << mixed;
+            }
+        }
+    }
     EXPECT_EQ(Utf8Left(text, 0), "");
     EXPECT_EQ(Utf8Left(text, 1), "Ü");
     EXPECT_EQ(Utf8Left(text, 8), "Ünïcødé ");
