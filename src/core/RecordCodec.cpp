@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace velmora {
 namespace {
@@ -64,6 +65,41 @@ std::string_view Between(std::string_view text, std::size_t open, std::size_t cl
     return text.substr(open + 1, close - open - 1);
 }
 
+// A field that is a plain signed decimal of 32 bits, as std::from_chars reads it completely.
+bool ParseNumber(std::string_view field, std::int32_t& value) {
+    const bool negative = field.starts_with('-');
+    const std::string_view digits = field.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > 18) {
+        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        return error == std::errc() && end == field.data() + field.size();
+    }
+    std::int64_t magnitude = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return false;
+        magnitude = magnitude * 10 + (c - '0');
+    }
+    const std::int64_t number = negative ? -magnitude : magnitude;
+    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    value = std::int32_t(number);
+    return true;
+}
+
+// N1..N6 between the number delimiters at[0..6].
+void NumbersAt(std::string_view text, const std::size_t* at, RecordNumberFields& numbers) {
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::string_view field = Between(text, at[i], at[i + 1]);
+        std::int32_t value = 0;
+        if (!field.empty() && ParseNumber(field, value)) numbers[i] = value;
+    }
+}
+
+// T1..T6 between the text delimiters at[0..6].
+void TextsAt(std::string_view text, const std::size_t* at, RecordTextViews& texts) {
+    for (std::size_t j = 0; j < 6; ++j) texts[j] = Between(text, at[j], at[j + 1]);
+}
+
 // Appends text with every character below 32 turned into a blank: no stored name or tag text
 // may hold a delimiter, a line end or a NUL, or the record and the collection file would break.
 void AppendWithoutControls(std::string& out, std::string_view text) {
@@ -102,19 +138,18 @@ std::string_view RecordName(std::string_view text) {
 }
 
 void RecordNumbers(std::string_view text, RecordNumberFields& numbers) {
-    const auto at = FirstPositions<7>(text, kFirstNumberDelimiter);
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::string_view field = Between(text, at[i], at[i + 1]);
-        if (field.empty()) continue;
-        std::int32_t value = 0;
-        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-        if (error == std::errc() && end == field.data() + field.size()) numbers[i] = value;
-    }
+    NumbersAt(text, FirstPositions<7>(text, kFirstNumberDelimiter).data(), numbers);
 }
 
 void RecordTexts(std::string_view text, RecordTextViews& texts) {
-    const auto at = FirstPositions<7>(text, kFirstTextDelimiter);
-    for (std::size_t j = 0; j < 6; ++j) texts[j] = Between(text, at[j], at[j + 1]);
+    TextsAt(text, FirstPositions<7>(text, kFirstTextDelimiter).data(), texts);
+}
+
+void RecordFields(std::string_view text, RecordNumberFields& numbers, RecordTextViews& texts) {
+    constexpr std::size_t kTextsFrom = kFirstTextDelimiter - kFirstNumberDelimiter;
+    const auto at = FirstPositions<kTextsFrom + 7>(text, kFirstNumberDelimiter);
+    NumbersAt(text, at.data(), numbers);
+    TextsAt(text, at.data() + kTextsFrom, texts);
 }
 
 std::string BuildFileRecord(std::string_view name, const RecordNumberFields& numbers,

@@ -24,6 +24,8 @@ std::string_view RecordName(std::string_view text);
 void RecordNumbers(std::string_view text, RecordNumberFields& numbers);
 // Tj between the first character 20+j and the first character 21+j; empty when either is absent.
 void RecordTexts(std::string_view text, RecordTextViews& texts);
+// Both of the above in one pass over the text.
+void RecordFields(std::string_view text, RecordNumberFields& numbers, RecordTextViews& texts);
 
 // The builders keep the invariants the collection file relies on: every character below 32 in
 // the name or a text becomes a blank, and the name is trimmed of blanks and control characters.

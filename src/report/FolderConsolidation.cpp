@@ -65,9 +65,8 @@ std::optional<FolderValues> ConsolidateFolder(const CollectionTree& tree, Positi
         if (tree.Level(child) != childLevel || tree.HasChildren(child)) return std::nullopt;
         const std::string_view text = tree.Text(child);
         RecordNumberFields n{};
-        RecordNumbers(text, n);
         RecordTextViews texts;
-        RecordTexts(text, texts);
+        RecordFields(text, n, texts);
         bitRate.Add(n);
         shared[0].Add(std::to_string(std::int64_t(n[2]) * 10));
         shared[1].Add(values.ChannelMode(n[3]));
@@ -87,6 +86,7 @@ std::optional<FolderValues> ConsolidateFolder(const CollectionTree& tree, Positi
 
 bool ConsolidateFolderRows(ReportRows& rows, const CollectionTree& tree, const ReportOptions& options,
                            ReportProgress& progress) {
+    const bool measure = ValueWidthsMatter(rows, options);
     const ReportValues values(tree, rows, options);
     RowValueArray rowValues;
     for (int index = 0; index < rows.Count(); ++index) {
@@ -99,8 +99,10 @@ bool ConsolidateFolderRows(ReportRows& rows, const CollectionTree& tree, const R
         if (!folder || (folder->rateLabel.empty() && std::ranges::all_of(folder->shared, &std::string::empty))) continue;
         row.folderValues = int(rows.folderValues.size());
         rows.folderValues.push_back(std::move(*folder));
-        values.Fill(row, rowValues);
-        WidenToRow(rows, 0, rowValues);
+        if (measure) {
+            values.Fill(row, rowValues);
+            WidenToRow(rows, 0, rowValues);
+        }
     }
     progress.ObjectChanged({});
     return true;

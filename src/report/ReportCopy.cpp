@@ -54,6 +54,14 @@ void WidenToRow(ReportRows& rows, std::size_t nameWidth, const std::array<std::s
     }
 }
 
+bool ValueWidthsMatter(const ReportRows& rows, const ReportOptions& options) {
+    if (options.format == ReportFormat::Text) return true;
+    for (int c = 1; c <= kReportColumns; ++c) {
+        if (options.Included(c) && rows.widths[std::size_t(c)] == 0) return true;
+    }
+    return false;
+}
+
 std::optional<ReportRows> CopyReportRows(const CollectionTree& tree, const ReportOptions& options,
                                          const QString& collectionFile, ReportProgress& progress) {
     ReportRows rows;
@@ -63,6 +71,7 @@ std::optional<ReportRows> CopyReportRows(const CollectionTree& tree, const Repor
         if (options.Included(c)) rows.widths[std::size_t(c)] = Utf8Length(ReportColumnHeaderLabel(c).toStdString());
     }
 
+    const bool measure = ValueWidthsMatter(rows, options);
     const ReportValues values(tree, rows, options);
     RowValueArray rowValues;
     // nearest[L]: the row made from the node at level L of the current path or, failing that, from
@@ -71,6 +80,9 @@ std::optional<ReportRows> CopyReportRows(const CollectionTree& tree, const Repor
     std::vector<int> lastChild;
     int lastTopRow = kNoRow;
     const int count = tree.Count();
+    // At most one row per node; pages that stay unused are never touched.
+    rows.rows.reserve(std::size_t(count));
+    lastChild.reserve(std::size_t(count));
     for (Position node = 0; node < count; ++node) {
         if (progress.StopRequested()) return std::nullopt;
         progress.ProgressChanged(node, count - 1);
@@ -106,8 +118,10 @@ std::optional<ReportRows> CopyReportRows(const CollectionTree& tree, const Repor
                 lastChild.push_back(kNoRow);
                 const std::string_view name = values.Name(row);
                 progress.ObjectChanged(name);
-                values.Fill(row, rowValues);
-                WidenToRow(rows, std::size_t(row.depth - 1) + Utf8Length(name), rowValues);
+                if (measure) {
+                    values.Fill(row, rowValues);
+                    WidenToRow(rows, std::size_t(row.depth - 1) + Utf8Length(name), rowValues);
+                }
                 int& previous = parent == kNoRow ? lastTopRow : lastChild[std::size_t(parent)];
                 if (previous != kNoRow) {
                     rows.rows[std::size_t(previous)].nextSibling = index;

@@ -17,6 +17,11 @@ namespace velmora {
 std::optional<ReportRows> CopyReportRows(const CollectionTree& tree, const ReportOptions& options,
                                          const QString& collectionFile, ReportProgress& progress);
 
+// Whether the widths of the values change the report: the text layout lines its columns up by
+// them; the other layouts only leave out the columns that stay empty, which one with a header
+// label never does.
+bool ValueWidthsMatter(const ReportRows& rows, const ReportOptions& options);
+
 // Widens the widths to a row's name and values.
 void WidenToRow(ReportRows& rows, std::size_t nameWidth, const std::array<std::string, kReportColumns>& values);
 

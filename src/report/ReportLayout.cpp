@@ -112,10 +112,13 @@ private:
     static void AppendString(std::string& out, std::size_t indent, std::string_view text) {
         out += "1,0\r\n\"";
         out.append(indent, ' ');
-        for (const char c : text) {
-            if (c == '"') out += '"';
-            out += c;
+        // Every quote doubled: each run up to a quote is written with that quote once more.
+        for (std::size_t quote = text.find('"'); quote != std::string_view::npos; quote = text.find('"')) {
+            out += text.substr(0, quote + 1);
+            out += '"';
+            text.remove_prefix(quote + 1);
         }
+        out += text;
         out += '"';
         out += kEndOfLine;
     }
@@ -162,14 +165,15 @@ public:
 
 private:
     static void AppendEscaped(std::string& out, std::string_view text) {
-        for (const char c : text) {
-            switch (c) {
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                default: out += c;
-            }
+        const auto special = [](char c) { return c == '&' || c == '<' || c == '>'; };
+        std::size_t plain = 0;  // the start of the run not yet written
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!special(text[i])) continue;
+            out.append(text.data() + plain, i - plain);
+            out += text[i] == '&' ? "&amp;" : text[i] == '<' ? "&lt;" : "&gt;";
+            plain = i + 1;
         }
+        out.append(text.data() + plain, text.size() - plain);
     }
 
     // number 0 with heading: the header or the summary row.
@@ -193,21 +197,16 @@ private:
         out += " ALIGN=left NOWRAP>";
         out.append(2 * std::size_t(row.level - 1), '.');
         AppendEscaped(out, row.name);
-        AppendClose(out, tag);
+        const std::string_view close = heading ? "</TH>" : "</TD>";
+        out += close;
         for (const int column : shape_.columns) {
-            out += '<';
-            out += tag;
-            out += heading || !IsNumberColumn(column) ? " ALIGN=left NOWRAP>" : " ALIGN=right NOWRAP>";
+            out += heading                  ? "<TH ALIGN=left NOWRAP>"
+                   : IsNumberColumn(column) ? "<TD ALIGN=right NOWRAP>"
+                                            : "<TD ALIGN=left NOWRAP>";
             AppendEscaped(out, Value(row, column));
-            AppendClose(out, tag);
+            out += close;
         }
         out += "</TR>\r\n";
-    }
-
-    static void AppendClose(std::string& out, std::string_view tag) {
-        out += "</";
-        out += tag;
-        out += '>';
     }
 
     const LayoutShape shape_;

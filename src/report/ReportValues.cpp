@@ -101,9 +101,8 @@ void ReportValues::FillContainer(const ReportRow& row, std::string_view text, Ro
 void ReportValues::FillFile(const ReportRow& row, std::string_view text, RowValueArray& values,
                             bool longDurations) const {
     RecordNumberFields n{};
-    RecordNumbers(text, n);
     RecordTextViews texts;
-    RecordTexts(text, texts);
+    RecordFields(text, n, texts);
     const auto set = [&](int column, auto&& value) {
         if (options_.Included(column)) values[std::size_t(column - 1)] = std::forward<decltype(value)>(value);
     };

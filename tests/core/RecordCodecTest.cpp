@@ -71,8 +71,15 @@ TEST(RecordCodecTest, DecodesAtEveryAlignmentAndAmongAnyBytes) {
         const std::string record = BuildFileRecord(name + tag + ".mp3", numbers, texts);
         EXPECT_EQ(RecordName(record), name + tag + ".mp3");
         EXPECT_EQ(Numbers(record), numbers) << length;
+        RecordNumberFields fieldNumbers{};
+        RecordTextViews fieldTexts;
+        RecordFields(record, fieldNumbers, fieldTexts);
+        EXPECT_EQ(fieldNumbers, numbers) << length;
         const RecordTextViews decoded = Texts(record);
-        for (std::size_t j = 0; j < 6; ++j) EXPECT_EQ(decoded[j], texts[j]) << length << " T" << j + 1;
+        for (std::size_t j = 0; j < 6; ++j) {
+            EXPECT_EQ(decoded[j], texts[j]) << length << " T" << j + 1;
+            EXPECT_EQ(fieldTexts[j], texts[j]) << length << " T" << j + 1;
+        }
         // A delimiter that comes again later does not move the field.
         EXPECT_EQ(Texts(record + "\x15" "later\x16")[0], tag);
     }
@@ -105,11 +112,16 @@ TEST(RecordCodecTest, BadFieldsLeaveTheCallersValues) {
         {"x\x01" "2147483648\x02" "-2147483648\x03", {9, -2147483647 - 1, 9, 9, 9, 9}},
         {"x\x02" "5\x01" "7", {9, 9, 9, 9, 9, 9}},                        // delimiters reversed
         {"x\x01" "1\x02" "2\x03\x02" "7\x03", {1, 2, 9, 9, 9, 9}},         // first occurrences count
+        {"x\x01-\x02" "007\x03-0\x04" "000000000000000000000012\x05" "99999999999\x06", {9, 7, 0, 12, 9, 9}},
     };
     for (const Case& c : cases) {
         RecordNumberFields numbers{9, 9, 9, 9, 9, 9};
         RecordNumbers(c.text, numbers);
         EXPECT_EQ(numbers, c.expected) << c.text;
+        RecordNumberFields fields{9, 9, 9, 9, 9, 9};
+        RecordTextViews texts;
+        RecordFields(c.text, fields, texts);
+        EXPECT_EQ(fields, c.expected) << c.text;
     }
     EXPECT_EQ(RecordName("no delimiters"), "");
     EXPECT_EQ(Texts("x\x16" "b\x15" "a")[0], "");
