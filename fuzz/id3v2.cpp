@@ -17,7 +17,7 @@ void CheckUtf8(const std::string& text) {
 
 void CheckDecoders(std::span<const std::uint8_t> bytes) {
     std::string text;
-    if (velmora::DecodeId3v2Text(bytes, text) == velmora::id3v2::kTextOk) CheckUtf8(text);
+    if (velmora::DecodeId3v2Text(bytes, text) == velmora::id3v2::TextResult::Ok) CheckUtf8(text);
     const std::string comment = velmora::DecodeId3v2Comment(bytes, 255);
     CheckUtf8(comment);
     if (velmora::Utf8Length(comment) > 255) std::abort();
@@ -37,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const char* id : {"TIT2", "TPE1", "TALB", "TRCK", "TYER", "TDRC"}) {
         std::string text;
-        if (tag.GetTextFrame(id, text) == velmora::id3v2::kTextOk) CheckUtf8(text);
+        if (tag.GetTextFrame(id, text) == velmora::id3v2::TextResult::Ok) CheckUtf8(text);
     }
     CheckUtf8(tag.Id3v2CommentText());
     // Inflating a frame never makes it larger than the limit, whatever it declares.
     for (int position = 1; position <= frames.Count(); ++position) {
         if (frames.FrameSize(position) > std::max(size, velmora::id3v2::kMaxInflatedFrameSize)) std::abort();
     }
-    if (tag.RemoveTag() == velmora::id3v2::kRemoved) {
+    if (tag.RemoveTag() == velmora::id3v2::RemoveResult::Removed) {
         std::FILE* file = std::fopen(path.constData(), "rb");
         std::fseek(file, 0, SEEK_END);
         const long remaining = std::ftell(file);

@@ -67,7 +67,7 @@ std::string Id3v2Text(Tid3v2tag& tag, std::string_view id) {
 // Version 2.4 has no TYER; its recording time begins with the year.
 std::string Id3v2Year(Tid3v2tag& tag) {
     std::string year;
-    if (tag.GetTextFrame("TYER", year) == id3v2::kTextNoFrame && tag.Version() == 4) {
+    if (tag.GetTextFrame("TYER", year) == id3v2::TextResult::NoFrame && tag.Version() == 4) {
         year = std::string(Utf8Left(Id3v2Text(tag, "TDRC"), 4));
     }
     return year;

@@ -81,7 +81,7 @@ std::uint16_t Tid3v2tag::LoadFromFile(const std::shared_ptr<AudioFile>& file, co
     return lastResult_;
 }
 
-int Tid3v2tag::DecodeFrame(int position, std::span<const std::uint8_t>& data) {
+id3v2::TextResult Tid3v2tag::DecodeFrame(int position, std::span<const std::uint8_t>& data) {
     data = frames_.FrameData(position);
     Id3v2Frame& frame = frames_.Frame(position);
     if ((frame.loadedFormatFlags & kUnsynchronisation) && (frame.formatFlags & kUnsynchronisation)) {
@@ -89,7 +89,7 @@ int Tid3v2tag::DecodeFrame(int position, std::span<const std::uint8_t>& data) {
         frame.formatFlags &= ~kUnsynchronisation;
         frame.modified = true;
     }
-    if (frame.formatFlags & kEncryption) return kTextEncrypted;
+    if (frame.formatFlags & kEncryption) return TextResult::Encrypted;
     // Data that does not inflate stays as it is.
     std::vector<std::uint8_t> inflated;
     if ((frame.formatFlags & kCompression) && Inflate(frame.data, inflated)) {
@@ -98,43 +98,43 @@ int Tid3v2tag::DecodeFrame(int position, std::span<const std::uint8_t>& data) {
         frame.modified = true;
     }
     data = frame.data;
-    return kTextOk;
+    return TextResult::Ok;
 }
 
-int Tid3v2tag::GetTextFrame(std::string_view id, std::string& text) {
+id3v2::TextResult Tid3v2tag::GetTextFrame(std::string_view id, std::string& text) {
     text.clear();
-    if (id.size() != 4 || id[0] != 'T' || id == "TXXX") return kTextNotTextFrame;
+    if (id.size() != 4 || id[0] != 'T' || id == "TXXX") return TextResult::NotTextFrame;
     for (int position = 1; position <= frames_.Count(); ++position) {
         if (frames_.FrameId(position) != id) continue;
         std::span<const std::uint8_t> data;
-        if (const int code = DecodeFrame(position, data)) return code;
+        if (const TextResult result = DecodeFrame(position, data); result != TextResult::Ok) return result;
         return DecodeId3v2Text(data, text);
     }
-    return kTextNoFrame;
+    return TextResult::NoFrame;
 }
 
 std::string Tid3v2tag::Id3v2CommentText() {
     for (int position = 1; position <= frames_.Count(); ++position) {
         if (frames_.FrameId(position) != "COMM") continue;
         std::span<const std::uint8_t> data;
-        if (DecodeFrame(position, data) != kTextOk) return {};
+        if (DecodeFrame(position, data) != TextResult::Ok) return {};
         return DecodeId3v2Comment(data, kCommentMaxCharacters);
     }
     return {};
 }
 
-int Tid3v2tag::RemoveTag() {
-    if (lastResult_ > 0xFF) return kRemoveLoadFailed;
-    if (!loaded_) return kRemoveNothingLoaded;
+id3v2::RemoveResult Tid3v2tag::RemoveTag() {
+    if (lastResult_ > 0xFF) return RemoveResult::LoadFailed;
+    if (!loaded_) return RemoveResult::NothingLoaded;
     std::uint64_t tagLength = 0;
     {
         AudioFile file(fileName_);
-        if (!file.IsOpen()) return kRemoveCannotOpen;
-        if (!file.OwnerMayWrite() || IsHidden(fileName_)) return kRemoveReadOnly;
-        if (file.Size() < startOffset_) return kRemoved;
+        if (!file.IsOpen()) return RemoveResult::CannotOpen;
+        if (!file.OwnerMayWrite() || IsHidden(fileName_)) return RemoveResult::ReadOnly;
+        if (file.Size() < startOffset_) return RemoveResult::Removed;
         std::array<std::uint8_t, kId3v2HeaderSize> header{};
         if (!file.ReadExact(startOffset_, header.data(), header.size()) || !IsId3v2Header(header)) {
-            return kRemoveNoTag;
+            return RemoveResult::NoTag;
         }
         tagLength = std::min<std::uint64_t>(Id3v2TagLength(header), std::uint64_t(file.Size() - startOffset_));
     }
@@ -143,11 +143,11 @@ int Tid3v2tag::RemoveTag() {
     const RewriteResult result = RemoveFileRange(fileName_, startOffset_, std::int64_t(tagLength),
                                                  [this](int percent) { progress_ = percent; });
     switch (result) {
-    case RewriteResult::kDone: return kRemoved;
-    case RewriteResult::kCannotOpen: return kRemoveCannotOpen;
+    case RewriteResult::kDone: return RemoveResult::Removed;
+    case RewriteResult::kCannotOpen: return RemoveResult::CannotOpen;
     case RewriteResult::kIoError: break;
     }
-    return kRemoveIoError;
+    return RemoveResult::IoError;
 }
 
 }  // namespace velmora

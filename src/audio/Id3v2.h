@@ -41,14 +41,16 @@ inline constexpr std::uint16_t kInconsistent = 0xFE00;
 // it, and little memory however large the frame claims or turns out to be.
 inline constexpr std::size_t kMaxInflatedFrameSize = 16 * 1024;
 
-// Removal results.
-inline constexpr int kRemoved = 0;
-inline constexpr int kRemoveCannotOpen = 1;
-inline constexpr int kRemoveReadOnly = 2;
-inline constexpr int kRemoveIoError = 5;
-inline constexpr int kRemoveNoTag = 16;
-inline constexpr int kRemoveNothingLoaded = 252;
-inline constexpr int kRemoveLoadFailed = 254;
+// Results of Tid3v2tag::RemoveTag.
+enum class RemoveResult : int {
+    Removed = 0,
+    CannotOpen = 1,
+    ReadOnly = 2,
+    IoError = 5,
+    NoTag = 16,
+    NothingLoaded = 252,
+    LoadFailed = 254,
+};
 
 }  // namespace id3v2
 
@@ -59,12 +61,12 @@ public:
     // of it while its index needs it.
     std::uint16_t LoadFromFile(const std::shared_ptr<AudioFile>& file, const NativePath& path, std::int64_t startOffset);
     // Text of the first frame with the identifier, in UTF-8; codes in id3v2::kText*.
-    int GetTextFrame(std::string_view id, std::string& text);
+    id3v2::TextResult GetTextFrame(std::string_view id, std::string& text);
     // Text of the first "COMM" frame behind its language and description, at most 255
     // characters; empty when there is none.
     std::string Id3v2CommentText();
     // Removes the tag found at the start offset of the last load; codes in id3v2::kRemove*.
-    int RemoveTag();
+    id3v2::RemoveResult RemoveTag();
 
     TFrameIndex& Frames() { return frames_; }
 
@@ -98,8 +100,8 @@ private:
 
     void ResetHeaderFields();
     // Undoes unsynchronisation and compression of a frame's data, once: the entry keeps the
-    // decoded bytes. kTextOk, or the text code of data that cannot be read as text.
-    int DecodeFrame(int position, std::span<const std::uint8_t>& data);
+    // decoded bytes. TextResult::Ok, or the result of data that cannot be read as text.
+    id3v2::TextResult DecodeFrame(int position, std::span<const std::uint8_t>& data);
 
     TFrameIndex frames_;
     int version_ = 3;

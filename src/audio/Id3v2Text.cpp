@@ -68,12 +68,12 @@ private:
     bool bigEndian_;
 };
 
-int DecodeSingleByteText(std::span<const std::uint8_t> data, bool utf8, std::string& text) {
-    if (data.size() < 2) return id3v2::kTextTooShort;
+id3v2::TextResult DecodeSingleByteText(std::span<const std::uint8_t> data, bool utf8, std::string& text) {
+    if (data.size() < 2) return id3v2::TextResult::TooShort;
     std::size_t end = 1;
     while (end < data.size() && data[end] >= 32) ++end;
     if (end < data.size()) {
-        if (data[end] != 0) return id3v2::kTextInvalid;
+        if (data[end] != 0) return id3v2::TextResult::Invalid;
         ++end;  // the terminating zero stays part of the text
     }
     const std::string_view bytes = AsText(data.subspan(1, end - 1));
@@ -82,23 +82,23 @@ int DecodeSingleByteText(std::span<const std::uint8_t> data, bool utf8, std::str
     } else if (IsValidUtf8(bytes)) {
         text.assign(bytes);
     } else {
-        return id3v2::kTextInvalid;
+        return id3v2::TextResult::Invalid;
     }
-    return id3v2::kTextOk;
+    return id3v2::TextResult::Ok;
 }
 
-int DecodeUtf16Text(std::span<const std::uint8_t> data, bool withByteOrderMark, std::string& text) {
-    if (data.size() < (withByteOrderMark ? 5u : 3u)) return id3v2::kTextTooShort;
+id3v2::TextResult DecodeUtf16Text(std::span<const std::uint8_t> data, bool withByteOrderMark, std::string& text) {
+    if (data.size() < (withByteOrderMark ? 5u : 3u)) return id3v2::TextResult::TooShort;
     Utf16Reader reader(data, 1, true);
-    if (withByteOrderMark && !reader.ReadByteOrderMark()) return id3v2::kTextInvalid;
+    if (withByteOrderMark && !reader.ReadByteOrderMark()) return id3v2::TextResult::Invalid;
     std::string decoded;
     for (char32_t c = reader.Next(); c != 0; c = reader.Next()) {
-        if (c < 32 || c == kBrokenSurrogate) return id3v2::kTextInvalid;
+        if (c < 32 || c == kBrokenSurrogate) return id3v2::TextResult::Invalid;
         if (c == kByteOrderMark && decoded.empty()) continue;  // a mark where none belongs
         AppendUtf8(decoded, c);
     }
     text = std::move(decoded);
-    return id3v2::kTextOk;
+    return id3v2::TextResult::Ok;
 }
 
 // Skips one string of the comment frame's encoding; the position behind its terminator.
@@ -116,15 +116,15 @@ std::size_t SkipString(std::span<const std::uint8_t> data, std::size_t position,
 
 }  // namespace
 
-int DecodeId3v2Text(std::span<const std::uint8_t> data, std::string& text) {
+id3v2::TextResult DecodeId3v2Text(std::span<const std::uint8_t> data, std::string& text) {
     text.clear();
-    if (data.empty()) return id3v2::kTextTooShort;
+    if (data.empty()) return id3v2::TextResult::TooShort;
     switch (data[0]) {
     case kLatin1: return DecodeSingleByteText(data, false, text);
     case kUtf8: return DecodeSingleByteText(data, true, text);
     case kUtf16WithBom: return DecodeUtf16Text(data, true, text);
     case kUtf16BigEndian: return DecodeUtf16Text(data, false, text);
-    default: return id3v2::kTextUnsupportedEncoding;
+    default: return id3v2::TextResult::UnsupportedEncoding;
     }
 }
 

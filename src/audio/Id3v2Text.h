@@ -13,20 +13,22 @@ namespace velmora {
 
 // Results of reading a text frame (the codes of Tid3v2tag::GetTextFrame).
 namespace id3v2 {
-inline constexpr int kTextOk = 0;
-inline constexpr int kTextNoFrame = 1;
-inline constexpr int kTextTooShort = 2;
-inline constexpr int kTextNotTextFrame = 3;
-inline constexpr int kTextUnsupportedEncoding = 5;
-inline constexpr int kTextInvalid = 8;
-inline constexpr int kTextEncrypted = 9;
+enum class TextResult : int {
+    Ok = 0,
+    NoFrame = 1,
+    TooShort = 2,
+    NotTextFrame = 3,
+    UnsupportedEncoding = 5,
+    Invalid = 8,
+    Encrypted = 9,
+};
 }  // namespace id3v2
 
 // The first text of a text frame's data (encoding byte first) as UTF-8. A single-byte or UTF-8
 // text runs up to and including its first byte below 32; a terminating zero byte stays part of
 // it. A UTF-16 text ends at a zero unit. A control character, a bad byte-order mark, a broken
-// surrogate pair or invalid UTF-8 gives kTextInvalid; the text is empty unless kTextOk.
-int DecodeId3v2Text(std::span<const std::uint8_t> data, std::string& text);
+// surrogate pair or invalid UTF-8 gives TextResult::Invalid; the text is empty unless TextResult::Ok.
+id3v2::TextResult DecodeId3v2Text(std::span<const std::uint8_t> data, std::string& text);
 
 // The text of a comment frame's data (encoding, language, description, text) as UTF-8, at most
 // maxCharacters characters. Control characters stay; malformed sequences become U+FFFD.

@@ -169,7 +169,7 @@ bool TagFile(TMPEGAudio& mpeg, AudioFile& file, const QByteArray& path, const QS
     if (!StartsWithId3v2Tag(file)) return true;  // the ID3v1 tag at the end does not move it
     Tid3v2tag id3v2;
     if (id3v2.LoadFromFile(path, 0) != 0) return true;  // no sound ID3v2 tag to remove
-    return id3v2.RemoveTag() == id3v2::kRemoved;
+    return id3v2.RemoveTag() == id3v2::RemoveResult::Removed;
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ using test::WithAudio;
 
 std::string Text(Tid3v2tag& tag, std::string_view id) {
     std::string text;
-    const int code = tag.GetTextFrame(id, text);
-    return code == kTextOk ? text : "code " + std::to_string(code);
+    const TextResult result = tag.GetTextFrame(id, text);
+    return result == TextResult::Ok ? text : "code " + std::to_string(int(result));
 }
 
 class Id3v2LoadTest : public testing::Test {
@@ -273,7 +273,7 @@ TEST_F(Id3v2LoadTest, UnsynchronisationOfVersion4IsPerFrame) {
     ASSERT_EQ(Load(WithAudio(Id3v2Tag(4, Id3v2Frame(4, "TIT2", title, 0, kUnsynchronisation)))), 0);
     EXPECT_EQ(tag_.Frames().FrameSize(1), 5u);
     std::string text;
-    EXPECT_EQ(tag_.GetTextFrame("TIT2", text), kTextOk);
+    EXPECT_EQ(tag_.GetTextFrame("TIT2", text), TextResult::Ok);
     EXPECT_EQ(text, "A\xC3\xBF\0"s);  // "Aÿ" and the terminating zero of "\xFF\x00\x00" decoded
     EXPECT_EQ(tag_.Frames().FrameSize(1), 4u);
     EXPECT_EQ(tag_.Frames().Frame(1).formatFlags, 0);

@@ -55,7 +55,7 @@ TEST_F(Id3v2RemoveTest, MovesTheAudioToTheStartAndKeepsPermissions) {
     const QString path = dir_.Write("song.mp3", Tag4096() + audio);
     ::chmod(QFile::encodeName(path).constData(), 0640);
     ASSERT_EQ(tag_.LoadFromFile(path, 0), 0);
-    EXPECT_EQ(tag_.RemoveTag(), kRemoved);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::Removed);
     EXPECT_EQ(Contents(path), audio);
     EXPECT_EQ(Mode(path), 0640);
     EXPECT_EQ(tag_.Progress(), 100);
@@ -63,7 +63,7 @@ TEST_F(Id3v2RemoveTest, MovesTheAudioToTheStartAndKeepsPermissions) {
     EXPECT_EQ(QDir(dir_.Path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"song.mp3"});
     // Nothing is left to remove.
-    EXPECT_EQ(tag_.RemoveTag(), kRemoveNoTag);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::NoTag);
 }
 
 TEST_F(Id3v2RemoveTest, KeepsBytesBeforeTheStartOffsetAndRemovesAFooter) {
@@ -73,7 +73,7 @@ TEST_F(Id3v2RemoveTest, KeepsBytesBeforeTheStartOffsetAndRemovesAFooter) {
     const QString path = dir_.Write("x.mp3", head + Id3v2Tag(4, body, 0, 0x10) + footer + "AUDIO");
     ASSERT_EQ(tag_.LoadFromFile(path, 4), 0);
     EXPECT_TRUE(tag_.FooterPresent());
-    EXPECT_EQ(tag_.RemoveTag(), kRemoved);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::Removed);
     EXPECT_EQ(Contents(path), "HEADAUDIO");
 }
 
@@ -82,45 +82,45 @@ TEST_F(Id3v2RemoveTest, TagCutShortByTheFileEndRemovesTheRest) {
     const QString path = dir_.Write("x.mp3", Id3v2Tag(3, Id3v2Frame(3, "TIT2", "\0T"s), 10) + "AUDIO");
     ASSERT_EQ(tag_.LoadFromFile(path, 0), 0);
     dir_.Write("x.mp3", Id3v2Tag(3, "", 2000).substr(0, 100));
-    EXPECT_EQ(tag_.RemoveTag(), kRemoved);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::Removed);
     EXPECT_EQ(Contents(path), "");
 }
 
 TEST_F(Id3v2RemoveTest, RefusalsLeaveTheFileUntouched) {
     Tid3v2tag fresh;
-    EXPECT_EQ(fresh.RemoveTag(), kRemoveNothingLoaded);
+    EXPECT_EQ(fresh.RemoveTag(), RemoveResult::NothingLoaded);
 
     const std::string original = Tag4096() + Audio(5000);
     const QString path = dir_.Write("x.mp3", original);
     ASSERT_EQ(tag_.LoadFromFile(dir_.Write("none.mp3", Audio(5000)), 0), kNoTag);
-    EXPECT_EQ(tag_.RemoveTag(), kRemoveLoadFailed);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::LoadFailed);
 
     ASSERT_EQ(tag_.LoadFromFile(path, 0), 0);
     ::chmod(QFile::encodeName(path).constData(), 0444);
-    EXPECT_EQ(tag_.RemoveTag(), kRemoveReadOnly);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::ReadOnly);
     EXPECT_EQ(Contents(path), original);
     EXPECT_EQ(Mode(path), 0444);
 
     const QString hidden = dir_.Write(".hidden.mp3", original);
     ASSERT_EQ(tag_.LoadFromFile(hidden, 0), 0);
-    EXPECT_EQ(tag_.RemoveTag(), kRemoveReadOnly);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::ReadOnly);
     EXPECT_EQ(Contents(hidden), original);
 
     const QString gone = dir_.Write("gone.mp3", original);
     ASSERT_EQ(tag_.LoadFromFile(gone, 0), 0);
     QFile::remove(gone);
-    EXPECT_EQ(tag_.RemoveTag(), kRemoveCannotOpen);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::CannotOpen);
 
     const QString changed = dir_.Write("changed.mp3", original);
     ASSERT_EQ(tag_.LoadFromFile(changed, 0), 0);
     dir_.Write("changed.mp3", Audio(5000));
-    EXPECT_EQ(tag_.RemoveTag(), kRemoveNoTag);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::NoTag);
     EXPECT_EQ(Contents(changed), Audio(5000));
 
     const QString shrunk = dir_.Write("shrunk.mp3", "xxxx" + original);
     ASSERT_EQ(tag_.LoadFromFile(shrunk, 4), 0);
     dir_.Write("shrunk.mp3", "xx");
-    EXPECT_EQ(tag_.RemoveTag(), kRemoved);  // shorter than the start offset: nothing to do
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::Removed);  // shorter than the start offset: nothing to do
     EXPECT_EQ(Contents(shrunk), "xx");
 }
 
@@ -134,7 +134,7 @@ TEST_F(Id3v2RemoveTest, NameThatIsNotUtf8KeepsItsOwner) {
     ::close(fd);
     const bool mayGiveAway = ::chown(name.constData(), 4321, 4321) == 0;
     ASSERT_EQ(tag_.LoadFromFile(name, 0), 0);
-    EXPECT_EQ(tag_.RemoveTag(), kRemoved);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::Removed);
     struct stat status {};
     ASSERT_EQ(::stat(name.constData(), &status), 0);
     EXPECT_EQ(status.st_size, off_t(audio.size()));
@@ -150,7 +150,7 @@ TEST_F(Id3v2RemoveTest, SymbolicLinkStaysALink) {
     const QString link = dir_.Path("link.mp3");
     ASSERT_EQ(::symlink("target.mp3", QFile::encodeName(link).constData()), 0);
     ASSERT_EQ(tag_.LoadFromFile(link, 0), 0);
-    EXPECT_EQ(tag_.RemoveTag(), kRemoved);
+    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::Removed);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(Contents(target), audio);
 }

@@ -36,34 +36,34 @@ TEST(Id3v2TextTest, DecodesEveryEncodingIntoUtf8) {
     const struct {
         const char* what;
         std::string data;
-        int code;
+        TextResult code;
         std::string text;
     } cases[] = {
-        {"ISO-8859-1", "\0Caf\xE9 \xFF"s, kTextOk, "Café ÿ"},
-        {"terminating zero stays", "\0Song\0rest"s, kTextOk, "Song\0"s},
-        {"control character", "\0Line\nbreak"s, kTextInvalid, ""},
-        {"only the encoding byte", "\0"s, kTextTooShort, ""},
-        {"nothing", ""s, kTextTooShort, ""},
-        {"UTF-16 little-endian", "\x01\xFF\xFE" "C\0\xE9\0\x00\x01"s, kTextOk, "CéĀ"},
-        {"UTF-16 big-endian mark", "\x01\xFE\xFF\0C\0\xE9\xD8\x34\xDD\x1E"s, kTextOk, "Cé𝄞"},
-        {"UTF-16 ends at a zero unit", "\x01\xFF\xFE" "A\0\0\0B\0"s, kTextOk, "A"},
-        {"UTF-16 decodes to nothing", "\x01\xFF\xFE\0\0"s, kTextOk, ""},
-        {"UTF-16 odd last byte", "\x01\xFF\xFE" "A\0B"s, kTextOk, "A"},
-        {"UTF-16 mark only", "\x01\xFF\xFE"s, kTextTooShort, ""},
-        {"UTF-16 four bytes", "\x01\xFF\xFE" "A"s, kTextTooShort, ""},
-        {"UTF-16 bad mark", "\x01\xFE\xFE" "A\0"s, kTextInvalid, ""},
-        {"UTF-16 lone high surrogate", "\x01\xFF\xFE\x34\xD8" "A\0"s, kTextInvalid, ""},
-        {"UTF-16 lone low surrogate", "\x01\xFF\xFE\x1E\xDD"s, kTextInvalid, ""},
-        {"UTF-16 high surrogate at the end", "\x01\xFF\xFE" "A\0\x34\xD8"s, kTextInvalid, ""},
-        {"UTF-16 control character", "\x01\xFF\xFE" "A\0\x09\0"s, kTextInvalid, ""},
-        {"UTF-16BE", "\x02\0B\0\xE9"s, kTextOk, "Bé"},
-        {"UTF-16BE with a stray mark", "\x02\xFE\xFF\0B"s, kTextOk, "B"},
-        {"UTF-16BE two bytes", "\x02\0"s, kTextTooShort, ""},
-        {"UTF-8", "\x03\xE6\x97\xA5 \xE2\x9C\x93"s, kTextOk, "日 ✓"},
-        {"UTF-8 with terminator", "\x03" "abc\0"s, kTextOk, "abc\0"s},
-        {"UTF-8 invalid", "\x03" "ab\xE6\x97"s, kTextInvalid, ""},
-        {"UTF-8 overlong", "\x03\xC0\xAF"s, kTextInvalid, ""},
-        {"encoding 4", "\x04" "abc"s, kTextUnsupportedEncoding, ""},
+        {"ISO-8859-1", "\0Caf\xE9 \xFF"s, TextResult::Ok, "Café ÿ"},
+        {"terminating zero stays", "\0Song\0rest"s, TextResult::Ok, "Song\0"s},
+        {"control character", "\0Line\nbreak"s, TextResult::Invalid, ""},
+        {"only the encoding byte", "\0"s, TextResult::TooShort, ""},
+        {"nothing", ""s, TextResult::TooShort, ""},
+        {"UTF-16 little-endian", "\x01\xFF\xFE" "C\0\xE9\0\x00\x01"s, TextResult::Ok, "CéĀ"},
+        {"UTF-16 big-endian mark", "\x01\xFE\xFF\0C\0\xE9\xD8\x34\xDD\x1E"s, TextResult::Ok, "Cé𝄞"},
+        {"UTF-16 ends at a zero unit", "\x01\xFF\xFE" "A\0\0\0B\0"s, TextResult::Ok, "A"},
+        {"UTF-16 decodes to nothing", "\x01\xFF\xFE\0\0"s, TextResult::Ok, ""},
+        {"UTF-16 odd last byte", "\x01\xFF\xFE" "A\0B"s, TextResult::Ok, "A"},
+        {"UTF-16 mark only", "\x01\xFF\xFE"s, TextResult::TooShort, ""},
+        {"UTF-16 four bytes", "\x01\xFF\xFE" "A"s, TextResult::TooShort, ""},
+        {"UTF-16 bad mark", "\x01\xFE\xFE" "A\0"s, TextResult::Invalid, ""},
+        {"UTF-16 lone high surrogate", "\x01\xFF\xFE\x34\xD8" "A\0"s, TextResult::Invalid, ""},
+        {"UTF-16 lone low surrogate", "\x01\xFF\xFE\x1E\xDD"s, TextResult::Invalid, ""},
+        {"UTF-16 high surrogate at the end", "\x01\xFF\xFE" "A\0\x34\xD8"s, TextResult::Invalid, ""},
+        {"UTF-16 control character", "\x01\xFF\xFE" "A\0\x09\0"s, TextResult::Invalid, ""},
+        {"UTF-16BE", "\x02\0B\0\xE9"s, TextResult::Ok, "Bé"},
+        {"UTF-16BE with a stray mark", "\x02\xFE\xFF\0B"s, TextResult::Ok, "B"},
+        {"UTF-16BE two bytes", "\x02\0"s, TextResult::TooShort, ""},
+        {"UTF-8", "\x03\xE6\x97\xA5 \xE2\x9C\x93"s, TextResult::Ok, "日 ✓"},
+        {"UTF-8 with terminator", "\x03" "abc\0"s, TextResult::Ok, "abc\0"s},
+        {"UTF-8 invalid", "\x03" "ab\xE6\x97"s, TextResult::Invalid, ""},
+        {"UTF-8 overlong", "\x03\xC0\xAF"s, TextResult::Invalid, ""},
+        {"encoding 4", "\x04" "abc"s, TextResult::UnsupportedEncoding, ""},
     };
     for (const auto& c : cases) {
         std::string text = "stale";
@@ -75,10 +75,10 @@ TEST(Id3v2TextTest, DecodesEveryEncodingIntoUtf8) {
 TEST(Id3v2TextTest, EncodingZeroIsInTheTagCodePage) {
     SetTagCodePage(*CodePage::Named("KOI8-R"));
     std::string text;
-    EXPECT_EQ(DecodeId3v2Text(Bytes("\0\xF0\xD2\xC9\xD7\xC5\xD4"s), text), kTextOk);
+    EXPECT_EQ(DecodeId3v2Text(Bytes("\0\xF0\xD2\xC9\xD7\xC5\xD4"s), text), TextResult::Ok);
     EXPECT_EQ(text, "Привет");
     EXPECT_EQ(DecodeId3v2Comment(Bytes("\0rus\0\xF0\xD2\xC9"s), 30), "При");
-    EXPECT_EQ(DecodeId3v2Text(Bytes("\x03\xE6\x97\xA5"s), text), kTextOk);  // other encodings keep theirs
+    EXPECT_EQ(DecodeId3v2Text(Bytes("\x03\xE6\x97\xA5"s), text), TextResult::Ok);  // other encodings keep theirs
     EXPECT_EQ(text, "日");
     SetTagCodePage(CodePage::Latin1());
 }
@@ -127,7 +127,7 @@ protected:
     std::uint16_t Load(int version, const std::string& frames) {
         return tag_.LoadFromFile(dir_.Write("x.mp3", WithAudio(Id3v2Tag(version, frames, 16))), 0);
     }
-    int Get(std::string_view id) { return tag_.GetTextFrame(id, text_); }
+    TextResult Get(std::string_view id) { return tag_.GetTextFrame(id, text_); }
     test::ScratchDir dir_;
     Tid3v2tag tag_;
     std::string text_;
@@ -138,13 +138,13 @@ TEST_F(Id3v2TextFrameTest, FirstFrameOfTheIdentifierAnswers) {
                           Id3v2Frame(3, "TALB", "") + Id3v2Frame(3, "TXXX", "\0d\0v"s) +
                           Id3v2Frame(3, "TPE1", "\x01\xFF\xFE" "A\0\x00\x01"s)),
               0);
-    EXPECT_EQ(Get("TIT2"), kTextOk);  // decodes to nothing, and the search ends there
+    EXPECT_EQ(Get("TIT2"), TextResult::Ok);  // decodes to nothing, and the search ends there
     EXPECT_EQ(text_, "");
-    EXPECT_EQ(Get("TALB"), kTextTooShort);
-    EXPECT_EQ(Get("TPE1"), kTextOk);
+    EXPECT_EQ(Get("TALB"), TextResult::TooShort);
+    EXPECT_EQ(Get("TPE1"), TextResult::Ok);
     EXPECT_EQ(text_, "AĀ");
-    EXPECT_EQ(Get("TCON"), kTextNoFrame);
-    for (const char* id : {"TXXX", "COMM", "TIT", "TIT22", "tit2", ""}) EXPECT_EQ(Get(id), kTextNotTextFrame) << id;
+    EXPECT_EQ(Get("TCON"), TextResult::NoFrame);
+    for (const char* id : {"TXXX", "COMM", "TIT", "TIT22", "tit2", ""}) EXPECT_EQ(Get(id), TextResult::NotTextFrame) << id;
 }
 
 TEST_F(Id3v2TextFrameTest, CompressedFrameIsInflatedOnce) {
@@ -152,20 +152,20 @@ TEST_F(Id3v2TextFrameTest, CompressedFrameIsInflatedOnce) {
     ASSERT_EQ(Load(3, Id3v2Frame(3, "TIT2", Compressed(data), 0, 0x80, test::BigEndian32(std::uint32_t(data.size())))), 0);
     auto& frame = tag_.Frames().Frame(1);
     EXPECT_LT(tag_.Frames().FrameSize(1), 100u);
-    EXPECT_EQ(Get("TIT2"), kTextOk);
+    EXPECT_EQ(Get("TIT2"), TextResult::Ok);
     EXPECT_EQ(text_, std::string(500, 'z'));
     EXPECT_EQ(frame.formatFlags, kDataLengthIndicator);
     EXPECT_EQ(frame.loadedFormatFlags, kCompression | kDataLengthIndicator);
     EXPECT_TRUE(frame.modified);
     EXPECT_EQ(tag_.Frames().FrameSize(1), 501u);
-    EXPECT_EQ(Get("TIT2"), kTextOk);
+    EXPECT_EQ(Get("TIT2"), TextResult::Ok);
     EXPECT_EQ(text_, std::string(500, 'z'));
 }
 
 TEST_F(Id3v2TextFrameTest, CompressedFrameOfVersion4WithDataLength) {
     const std::string data = "\x03" "Zipped ✓"s;
     ASSERT_EQ(Load(4, Id3v2Frame(4, "TIT2", Compressed(data), 0, 0x09, test::Syncsafe32(std::uint32_t(data.size())))), 0);
-    EXPECT_EQ(Get("TIT2"), kTextOk);
+    EXPECT_EQ(Get("TIT2"), TextResult::Ok);
     EXPECT_EQ(text_, "Zipped ✓");
 }
 
@@ -182,16 +182,16 @@ TEST_F(Id3v2TextFrameTest, InflationKeepsWhatCameOutUpToItsLimit) {
                           Id3v2Frame(3, "TYER", cut, 0, 0x80, test::BigEndian32(501)) +
                           Id3v2Frame(3, "TRCK", "\0secret"s, 0, 0xC0, test::BigEndian32(7) + "\x01")),
               0);
-    EXPECT_EQ(Get("TIT2"), kTextOk);
+    EXPECT_EQ(Get("TIT2"), TextResult::Ok);
     EXPECT_TRUE(text_ == text) << text_.size();
-    EXPECT_EQ(Get("TPE1"), kTextOk);
+    EXPECT_EQ(Get("TPE1"), TextResult::Ok);
     EXPECT_TRUE(text_ == std::string(kMaxInflatedFrameSize - 1, 'b')) << text_.size();
     EXPECT_EQ(tag_.Frames().FrameSize(2), kMaxInflatedFrameSize);
-    EXPECT_EQ(Get("TALB"), kTextOk);
+    EXPECT_EQ(Get("TALB"), TextResult::Ok);
     EXPECT_EQ(text_, "not zlib");
-    EXPECT_EQ(Get("TYER"), kTextUnsupportedEncoding);
+    EXPECT_EQ(Get("TYER"), TextResult::UnsupportedEncoding);
     EXPECT_EQ(tag_.Frames().FrameSize(4), cut.size());
-    EXPECT_EQ(Get("TRCK"), kTextEncrypted);  // compressed and encrypted: not inflated
+    EXPECT_EQ(Get("TRCK"), TextResult::Encrypted);  // compressed and encrypted: not inflated
 }
 
 TEST_F(Id3v2TextFrameTest, CommentTextOfTheFirstCommentFrame) {
