@@ -35,13 +35,14 @@ QIcon IconOfKind(int iconKind, const QStyle* style) {
 
 }  // namespace
 
+// A title and a close box only: a window manager such as Openbox would otherwise offer to minimise
+// and maximise a message.
 MessageWindow::MessageWindow(const QString& text, const QString& caption, const QString& first,
                              const QString& second, const QString& third, int focusedButton, int iconKind,
                              QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(caption);
     setWindowIcon(LoadIcon(AppIcon::Program));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* panel = new QHBoxLayout;
     const QIcon icon = IconOfKind(iconKind, style());

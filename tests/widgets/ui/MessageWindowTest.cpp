@@ -36,6 +36,9 @@ class MessageWindowTest : public QObject {
 
     void HasTheProgramsIconAndTheMarginsOfAStandardDialog() {
         MessageWindow window("text", "caption", "Ok", "", "", 1, kErrorIcon);
+        const Qt::WindowFlags flags = window.windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!(flags & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint)));
         QVERIFY(!window.windowIcon().isNull());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
