@@ -3,6 +3,7 @@
 // over the same files in the same run. Target: within 1.5 × find and under 1 s; each drive's
 // volume read once per command.
 
+#include "OneMountVolumes.h"
 #include "SyntheticCollection.h"
 #include "play/Playback.h"
 
@@ -22,21 +23,6 @@ constexpr int kRuns = 5;
 constexpr int kFolders = 100;
 constexpr int kFilesPerFolder = 1000;
 constexpr std::int32_t kSerial = 0x2BADF00D;
-
-class OneDrive final : public VolumeTable {
-public:
-    explicit OneDrive(QString root) : root_(std::move(root)) {}
-    std::vector<Mount> Mounts() const override { return {{root_, "/dev/bench", "ext4"}}; }
-    std::optional<VolumeInformation> ReadVolumeInformation(const Mount&) const override {
-        ++reads;
-        return VolumeInformation{"BENCH", kSerial};
-    }
-    std::optional<DiskSpace> ReadDiskSpace(const Mount&) const override { return std::nullopt; }
-    mutable int reads = 0;
-
-private:
-    QString root_;
-};
 
 class NoLauncher final : public Launcher {
 public:
@@ -91,7 +77,7 @@ int main() {
     };
     std::vector<double> finds;
     std::vector<double> plays;
-    OneDrive drive(root);
+    OneMountVolumes drive({root, "/dev/bench", "ext4"}, {"BENCH", kSerial});
     NoLauncher launcher;
     int readsPerCommand = 0;
     for (int run = 0; run < kRuns; ++run) {

@@ -2,6 +2,7 @@
 // layout and the preview's redraw, as after a drive change or the options dialog. The baseline,
 // measured in the same run, is reading the disc's folder listing alone. Target: redraw < 100 ms.
 
+#include "OneMountVolumes.h"
 #include "SyntheticCollection.h"
 #include "cover/CoverSource.h"
 #include "cover/ui/CoverDialog.h"
@@ -21,19 +22,6 @@ using namespace velmora::bench;
 constexpr int kRuns = 9;
 constexpr int kFolders = 1000;
 
-class OneDisc final : public VolumeTable {
-public:
-    explicit OneDisc(QString root) : root_(std::move(root)) {}
-    std::vector<Mount> Mounts() const override { return {{root_, "/dev/sr0", "iso9660"}}; }
-    std::optional<VolumeInformation> ReadVolumeInformation(const Mount&) const override {
-        return VolumeInformation{"BENCH_DISC", 1234};
-    }
-    std::optional<DiskSpace> ReadDiskSpace(const Mount&) const override { return DiskSpace{1 << 30, 0, 1 << 29}; }
-
-private:
-    QString root_;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -43,7 +31,7 @@ int main(int argc, char* argv[]) {
     for (int folder = 0; folder < kFolders; ++folder) {
         QDir().mkpath(root + QStringLiteral("/Album %1 - Artist Name").arg(folder, 4, 10, QLatin1Char('0')));
     }
-    OneDisc disc(root);
+    OneMountVolumes disc({root, "/dev/sr0", "iso9660"}, {"BENCH_DISC", 1234});
     CollectionTree tree;
     tree.Append(0, BuildHeaderRecord({}));
     Settings settings;

@@ -4,9 +4,9 @@
 // Target: the window within 1.3× the engine plus 0.3 s. The files are under
 // $VELMORA_TOOLS_BENCH_DIR (default /dev/shm/velmora-renamer-bench).
 
+#include "OneMountVolumes.h"
 #include "SyntheticCollection.h"
 #include "ToolFiles.h"
-#include "platform/Volumes.h"
 #include "tools/FolderRenamer.h"
 #include "tools/ui/RenamerDialog.h"
 
@@ -23,19 +23,6 @@ using namespace velmora::bench;
 constexpr int kRuns = 7;
 constexpr int kFolderFiles = 10000;
 
-class OneDrive final : public VolumeTable {
-public:
-    explicit OneDrive(QString root) : root_(std::move(root)) {}
-    std::vector<Mount> Mounts() const override { return {{root_, "/dev/sdb1", "ext4"}}; }
-    std::optional<VolumeInformation> ReadVolumeInformation(const Mount&) const override {
-        return VolumeInformation{"BENCH", 1234};
-    }
-    std::optional<DiskSpace> ReadDiskSpace(const Mount&) const override { return DiskSpace{1 << 30, 0, 1 << 29}; }
-
-private:
-    QString root_;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -50,7 +37,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const QString journalPath = root + "/rename.jnl", filterPath = root + "/vlm.flt";
-    OneDrive drive(root);
+    OneMountVolumes drive({root, "/dev/sdb1", "ext4"}, {"BENCH", 1234});
     Settings settings;
     RenamerDialog dialog(drive, settings, nullptr, journalPath, filterPath);
     dialog.show();
