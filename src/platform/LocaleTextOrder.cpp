@@ -132,9 +132,7 @@ std::vector<LocaleTextOrder::Key> LocaleTextOrder::MakeKeys(const std::vector<QS
     return keys;
 }
 
-LocaleTextOrder::Key LocaleTextOrder::FoldedKey(const QString& text) {
-    return {CodeUnitBytes(text.toCaseFolded())};
-}
+LocaleTextOrder::Key LocaleTextOrder::FoldedKey(const QString& text) { return {FoldedCodeUnitBytes(text)}; }
 
 int LocaleTextOrder::Compare(const Key& a, const Key& b) { return Sign(a.bytes.compare(b.bytes)); }
 
