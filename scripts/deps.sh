@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   zlib1g-dev libblkid-dev libicu-dev libgtest-dev
   clang libclang-rt-dev
-  xvfb xauth fonts-liberation poppler-utils
+  xvfb xauth openbox x11-utils fonts-liberation poppler-utils
   help2man desktop-file-utils appstream shared-mime-info
   lame vorbis-tools sox twolame id3v2 e2fsprogs util-linux mount
 )

@@ -4,10 +4,38 @@
 #include "widgets/OwnerWindow.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace velmora {
+namespace {
+
+// Longer than any window manager takes to map a small window; a manager that never maps it
+// costs the command this much once.
+constexpr int kLongestMapTimeMs = 1000;
+
+// Ends a wait once the window is on screen: the expose it sees is painted as the loop
+// delivers it, before the wait returns.
+class ExposeWatcher : public QObject {
+  public:
+    ExposeWatcher(QWindow* window, QEventLoop* loop) : window_(window), loop_(loop) {
+        window_->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && window_->isExposed()) loop_->quit();
+        return false;
+    }
+
+  private:
+    QWindow* window_;
+    QEventLoop* loop_;
+};
+
+}  // namespace
 
 StepWindow::StepWindow(const QString& title)
     : QDialog(OwnerWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -26,7 +54,20 @@ void StepWindow::ShowCentred() {
     const QRect area = parentWidget() ? parentWidget()->frameGeometry() : screen()->availableGeometry();
     move(area.center() - rect().center());
     show();
+    WaitUntilOnScreen();
     RepaintNow();
+}
+
+// X keeps nothing drawn into a window before the window manager has mapped it, and the expose
+// that follows is only painted when events run: a window whose caller keeps the thread busy
+// right after showing it would stay blank until the work is done.
+void StepWindow::WaitUntilOnScreen() {
+    QWindow* window = windowHandle();
+    if (window == nullptr || window->isExposed()) return;
+    QEventLoop loop;
+    const ExposeWatcher watcher(window, &loop);
+    QTimer::singleShot(kLongestMapTimeMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void StepWindow::RepaintNow() {

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -65,6 +68,20 @@ class StepWindowsTest : public QObject {
         QCOMPARE(wait->minimumSize(), wait->maximumSize());  // nothing but moving left to the manager
         QVERIFY(!wait->windowIcon().isNull());
         HideWaitWindow();
+    }
+
+    // Runs on an X display (the Xvfb run of this test): offscreen windows show at once.
+    void FirstPaintReachesTheScreenBeforeTheWorkStarts() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("needs an X display");
+        ShowWaitWindow("Loading");
+        SetWaitText("Read data...");
+        QDialog* wait = OpenDialog();
+        QVERIFY(wait);
+        // read back from the X server with no event run since the text was set, as during work
+        const QImage onScreen = wait->screen()->grabWindow(wait->winId()).toImage();
+        const QImage painted = wait->grab().toImage();
+        HideWaitWindow();
+        QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32), painted.convertToFormat(QImage::Format_RGB32));
     }
 
     void EachStepTextStaysTheMinimumTime() {
