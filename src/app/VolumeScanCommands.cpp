@@ -13,6 +13,7 @@
 #include "widgets/WaitWindow.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
