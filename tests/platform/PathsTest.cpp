@@ -1,6 +1,7 @@
 #include "platform/Paths.h"
 
 #include "support/ScopedEnvironment.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ TEST(PathsTest, UserFolderIsCreatedAndSearchedFirst) {
 
 TEST(PathsTest, ProgramRunFromItsBuildTreeReadsTheSourceData) {
     EXPECT_EQ(QDir(ReadOnlyDataFolder()).canonicalPath(),
-              QDir(QStringLiteral(VELMORA_SOURCE_DATA_DIR)).canonicalPath());
+              QDir(test::SourceDataFolder()).canonicalPath());
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 namespace velmora::test {
 
 // Absolute path of a file under tests/data.
-inline QString TestDataPath(const QString& relative) {
-    return QStringLiteral(VELMORA_TEST_DATA_DIR "/") + relative;
-}
+QString TestDataPath(const QString& relative);
+
+// The checkout's data folder, which a program run from its build tree reads.
+QString SourceDataFolder();
 
 }  // namespace velmora::test
