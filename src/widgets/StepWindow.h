@@ -7,9 +7,9 @@ class QVBoxLayout;
 namespace velmora {
 
 // The frame shared by the wait and progress windows: a small modeless dialog with a title and no
-// title-bar buttons, centred on the window that was active when it opened. Showing it waits until it is on
-// screen, and every change of its contents repaints at once, so it stays current while the
-// caller keeps the window thread busy.
+// title-bar buttons, centred on the window that was active when it opened. Showing it waits until
+// it is on screen, and every change of its contents repaints at once, so it stays current while
+// the caller keeps the window thread busy.
 class StepWindow : public QDialog {
     Q_OBJECT
   public:
