@@ -79,7 +79,7 @@ FileRecordReader::FileRecordReader(const FileRecordOptions& options) : options_(
     mpegAudio_.AutoAnalyse = false;  // it analyses the file this reader opens for the ID3v2 tag too
 }
 
-std::optional<FileRecordFields> FileRecordReader::Read(const NativePath& path) {
+std::optional<FileRecordFields> FileRecordReader::Read(const FileLocation& path) {
     const std::string_view name(path.Bytes().constData(), std::size_t(path.Bytes().size()));
     FileRecordFields record;
     bool accepted = false;
@@ -100,7 +100,7 @@ std::optional<FileRecordFields> FileRecordReader::Read(const NativePath& path) {
     return record;
 }
 
-bool FileRecordReader::ReadMpegPlus(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadMpegPlus(const FileLocation& path, FileRecordFields& record) {
     TMPEGplus& mpc = mpegPlus_;
     mpc.ReadFromFile(path);
     auto& n = record.numbers;
@@ -124,7 +124,7 @@ bool FileRecordReader::ReadMpegPlus(const NativePath& path, FileRecordFields& re
     return true;
 }
 
-bool FileRecordReader::ReadTwinVQ(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadTwinVQ(const FileLocation& path, FileRecordFields& record) {
     TTwinVQ& vqf = twinVq_;
     vqf.ReadFromFile(path);
     auto& n = record.numbers;
@@ -143,7 +143,7 @@ bool FileRecordReader::ReadTwinVQ(const NativePath& path, FileRecordFields& reco
 
 // An Ogg file holds Vorbis, Opus or FLAC; the first that accepts it gives the record, and one
 // that none accepts keeps what the Vorbis reader found.
-bool FileRecordReader::ReadOgg(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadOgg(const FileLocation& path, FileRecordFields& record) {
     if (ReadOggVorbis(path, record)) return true;
     FileRecordFields other;
     if (!ReadOpus(path, other) && !ReadFlac(path, other)) return false;
@@ -151,7 +151,7 @@ bool FileRecordReader::ReadOgg(const NativePath& path, FileRecordFields& record)
     return true;
 }
 
-bool FileRecordReader::ReadOggVorbis(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadOggVorbis(const FileLocation& path, FileRecordFields& record) {
     TOggVorbis& ogg = oggVorbis_;
     ogg.ReadFromFile(path);
     auto& n = record.numbers;
@@ -171,7 +171,7 @@ bool FileRecordReader::ReadOggVorbis(const NativePath& path, FileRecordFields& r
     return true;
 }
 
-bool FileRecordReader::ReadWav(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadWav(const FileLocation& path, FileRecordFields& record) {
     wav_.ReadFromFile(path);
     auto& n = record.numbers;
     n[kSizeKib] = Kib(wav_.FileSize());
@@ -185,7 +185,7 @@ bool FileRecordReader::ReadWav(const NativePath& path, FileRecordFields& record)
     return true;
 }
 
-bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadMonkey(const FileLocation& path, FileRecordFields& record) {
     monkey_.ReadFromFile(path);
     auto& n = record.numbers;
     n[kSizeKib] = Kib(monkey_.FileSize());
@@ -200,18 +200,18 @@ bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& reco
     return true;
 }
 
-bool FileRecordReader::ReadFlac(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadFlac(const FileLocation& path, FileRecordFields& record) {
     flac_.ReadFromFile(path);
     const AudioStreamInfo& info = flac_.Info();
     return TakeStream(info, format::kFlac, info.bitsPerSample, false, "FLAC", record);
 }
 
-bool FileRecordReader::ReadOpus(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadOpus(const FileLocation& path, FileRecordFields& record) {
     opus_.ReadFromFile(path);
     return TakeStream(opus_.Info(), format::kOpus, format::kOpus, true, "Opus", record);
 }
 
-bool FileRecordReader::ReadMp4(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadMp4(const FileLocation& path, FileRecordFields& record) {
     mp4_.ReadFromFile(path);
     const AudioStreamInfo& info = mp4_.Info();
     if (mp4_.AudioCodec() == TMp4Audio::Codec::kAlac) {
@@ -220,7 +220,7 @@ bool FileRecordReader::ReadMp4(const NativePath& path, FileRecordFields& record)
     return TakeStream(info, format::kAac, format::kAac, true, "AAC", record);
 }
 
-bool FileRecordReader::ReadWavPack(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadWavPack(const FileLocation& path, FileRecordFields& record) {
     wavPack_.ReadFromFile(path);
     const AudioStreamInfo& info = wavPack_.Info();
     return TakeStream(info, format::kWavPack, info.bitsPerSample, false, "WavPack", record);
@@ -242,7 +242,7 @@ bool FileRecordReader::TakeStream(const AudioStreamInfo& info, int format, int d
     return true;
 }
 
-bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadMpegAudio(const FileLocation& path, FileRecordFields& record) {
     auto& n = record.numbers;
     auto& t = record.texts;
     // The ID3v2 tag is read first: its far end, where the audio begins, is then still in memory.

@@ -46,21 +46,21 @@ public:
 
     // The record of the file, or nothing when the file is skipped (no analyser accepts it and
     // only valid files are wanted, or its extension names no audio format).
-    std::optional<FileRecordFields> Read(const NativePath& path);
+    std::optional<FileRecordFields> Read(const FileLocation& path);
 
 private:
     // Each fills the record; false when the analyser does not accept the file.
-    bool ReadMpegPlus(const NativePath& path, FileRecordFields& record);
-    bool ReadTwinVQ(const NativePath& path, FileRecordFields& record);
-    bool ReadOgg(const NativePath& path, FileRecordFields& record);
-    bool ReadOggVorbis(const NativePath& path, FileRecordFields& record);
-    bool ReadFlac(const NativePath& path, FileRecordFields& record);
-    bool ReadOpus(const NativePath& path, FileRecordFields& record);
-    bool ReadMp4(const NativePath& path, FileRecordFields& record);
-    bool ReadWavPack(const NativePath& path, FileRecordFields& record);
-    bool ReadWav(const NativePath& path, FileRecordFields& record);
-    bool ReadMonkey(const NativePath& path, FileRecordFields& record);
-    bool ReadMpegAudio(const NativePath& path, FileRecordFields& record);
+    bool ReadMpegPlus(const FileLocation& path, FileRecordFields& record);
+    bool ReadTwinVQ(const FileLocation& path, FileRecordFields& record);
+    bool ReadOgg(const FileLocation& path, FileRecordFields& record);
+    bool ReadOggVorbis(const FileLocation& path, FileRecordFields& record);
+    bool ReadFlac(const FileLocation& path, FileRecordFields& record);
+    bool ReadOpus(const FileLocation& path, FileRecordFields& record);
+    bool ReadMp4(const FileLocation& path, FileRecordFields& record);
+    bool ReadWavPack(const FileLocation& path, FileRecordFields& record);
+    bool ReadWav(const FileLocation& path, FileRecordFields& record);
+    bool ReadMonkey(const FileLocation& path, FileRecordFields& record);
+    bool ReadMpegAudio(const FileLocation& path, FileRecordFields& record);
     // Fills the record from what a reader of today's formats found; false when it is not valid.
     bool TakeStream(const AudioStreamInfo& info, int format, int detail, bool variableRate,
                     std::string_view encoder, FileRecordFields& record);

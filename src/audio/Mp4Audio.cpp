@@ -134,7 +134,7 @@ DecoderConfig ReadEsds(Bytes esds) {
 
 }  // namespace
 
-bool TMp4Audio::ReadFromFile(const NativePath& path) {
+bool TMp4Audio::ReadFromFile(const FileLocation& path) {
     *this = TMp4Audio();
     AudioFile file(path);
     if (!file.IsOpen()) return false;

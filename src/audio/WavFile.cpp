@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 44;
 }
 
-bool TWAVfile::ReadFromFile(const NativePath& path) {
+bool TWAVfile::ReadFromFile(const FileLocation& path) {
     *this = TWAVfile();
     AudioFile file(path);
     std::uint8_t header[kHeaderSize];

@@ -34,7 +34,7 @@ constexpr int kIdLarge = 0x80;
 
 }  // namespace
 
-bool TWavPack::ReadFromFile(const NativePath& path) {
+bool TWavPack::ReadFromFile(const FileLocation& path) {
     *this = TWavPack();
     AudioFile file(path);
     if (!file.IsOpen()) return false;

@@ -239,6 +239,11 @@ const std::array<const char*, kBuiltinMessageLines> kBuiltinMessages = {
     "232Do you really want to delete the selected file(s)?",
     "233Can not delete the file",
     "234Auto size",
+    "235The file is a symbolic link; nothing is written through it",
+    "236The file has more than one hard link; rewriting it would split them",
+    "237Another program changed the file meanwhile; it was not replaced",
+    "238The file is the collection being read; choose another file",
+    "239ID3v1 tags are written only into MPEG audio and MPEGplus files",
     ">>> Velmora built-in English texts",
     ">>> Written by the Velmora developers",
 };

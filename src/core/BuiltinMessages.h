@@ -5,8 +5,10 @@
 
 namespace velmora {
 
-// 235 messages (000..234) followed by two credit lines that no feature reads.
-inline constexpr std::size_t kBuiltinMessageCount = 235;
+// 240 messages (000..239): the 235 of the original table, then the ones added since, numbered on
+// from 235 so that language packs follow the table line by line; then two credit lines that no
+// feature reads.
+inline constexpr std::size_t kBuiltinMessageCount = 240;
 inline constexpr std::size_t kBuiltinMessageLines = kBuiltinMessageCount + 2;
 
 extern const std::array<const char*, kBuiltinMessageLines> kBuiltinMessages;

@@ -245,7 +245,12 @@ namespace velmora {
     X(Delete, 231)                  /* Delete */                                                          \
     X(DeleteFilesQuestion, 232)     /* Do you really want to delete the selected file(s)? */              \
     X(CannotDeleteFile, 233)        /* Can not delete the file */                                         \
-    X(AutoSize, 234)                /* Auto size */
+    X(AutoSize, 234)                /* Auto size */                                                       \
+    X(FileIsSymbolicLink, 235)      /* The file is a symbolic link; nothing is written through it */      \
+    X(FileHasHardLinks, 236)        /* The file has more than one hard link; rewriting it would split them */\
+    X(FileChangedMeanwhile, 237)    /* Another program changed the file meanwhile; it was not replaced */ \
+    X(OutputIsCollection, 238)      /* The file is the collection being read; choose another file */      \
+    X(Id3v1OnlyInMpegFiles, 239)    /* ID3v1 tags are written only into MPEG audio and MPEGplus files */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

@@ -61,7 +61,7 @@ void CheckDialog::RunCheck() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     for (const CheckProblem& problem : tool.Check(QFile::encodeName(picker_->Folder()))) {
-        new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), problem.kind});
+        new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), CheckProblemText(problem)});
     }
     setEnabled(true);
     setWindowTitle(kCaption);

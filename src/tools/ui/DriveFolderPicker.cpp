@@ -1,6 +1,7 @@
 #include "tools/ui/DriveFolderPicker.h"
 
-#include "scan/FolderListing.h"
+#include "audio/AudioFormats.h"
+#include "platform/files/FolderListing.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -61,7 +62,7 @@ void DriveFolderPicker::Refresh() {
     folders_->clear();
     files_->clear();
     FolderListing listing;
-    if (!folder_.isEmpty() && ListFolderAt(QFile::encodeName(folder_), listing) == 0) {
+    if (!folder_.isEmpty() && ListFolderAt(QFile::encodeName(folder_), listing, IsAudioFileName) == 0) {
         if (QDir(folder_).cdUp()) {
             auto* up = new QListWidgetItem(QStringLiteral(".."), folders_);
             up->setData(kNameRole, QByteArray(".."));
