@@ -18,4 +18,8 @@ struct CliRun {
 // configHome: the folder that holds Velmora/Velmora.ini (XDG_CONFIG_HOME).
 CliRun Cli(const QStringList& arguments, const QString& configHome = {});
 
+// A field of a result line as a script reads it back: \\, \t and \xNN undone, any other
+// backslash kept.
+QByteArray UnescapeField(const QByteArray& field);
+
 }  // namespace velmora::test
