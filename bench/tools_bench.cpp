@@ -71,7 +71,7 @@ bool TagWrites(const QString& root, const QByteArray& bytes) {
             }
         },
         [&] {
-            for (const QByteArray& path : paths) failed |= SaveTagFields(path, values) != TagWriteResult::kDone;
+            for (const QByteArray& path : paths) failed |= SaveTagFields(path, values).result != TagWriteResult::kDone;
         });
     if (failed) return false;
     Report("10 000 ID3v1 tag writes", baseline, tool, 2);

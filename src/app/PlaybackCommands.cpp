@@ -4,6 +4,7 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "core/Collection.h"
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "widgets/MessageWindow.h"
@@ -82,6 +83,10 @@ void PlaybackCommands::SavePlaylist() {
     const QString path =
         AskPlaylistPath(QDir(settings.PlayListSaveDir).filePath(ProposedName(collection_.Tree(), nodes)));
     if (path.isEmpty()) return;
+    if (const QString refused = OutputOverCollectionText(path, collection_.CurrentCollection()); !refused.isEmpty()) {
+        ShowErrorMessage(refused);
+        return;
+    }
     settings.PlayListSaveDir = QFileInfo(path).absolutePath();
     ShowListingWait();
     const QString error = velmora::SavePlaylist(collection_.Tree(), nodes, window_.Volumes(), path);

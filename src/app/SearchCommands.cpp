@@ -98,7 +98,8 @@ ResultChoice SearchCommands::RunActivePage(const CollectionTree& tree, const Pat
     ResultView view;
     view.rule = rule;
     view.showExtensions = settings.FileExtensions;
-    view.window = {actions.GridLines1->isChecked(), actions.HotTrack1->isChecked(), &settings.LastSaveDir};
+    view.window = {actions.GridLines1->isChecked(), actions.HotTrack1->isChecked(), &settings.LastSaveDir,
+                   collection_.CurrentCollection()};
     view.parent = &window_;
     constexpr Position kStart = 1;
     const auto nothing = [] { return ResultChoice{kNoPosition, AskSearchAgain(Msg::NoMatches)}; };

@@ -1,6 +1,7 @@
 // playlist and play: the files of catalogue nodes on the drives that are present.
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
+#include "core/FileErrorText.h"
 #include "platform/Settings.h"
 #include "platform/SystemVolumes.h"
 #include "play/NodeLookup.h"
@@ -61,6 +62,9 @@ int RunPlaylist(const QStringList& arguments) {
     if (arguments.size() < 3 || std::any_of(arguments.begin(), arguments.end(),
                                             [](const QString& a) { return a.startsWith(QLatin1String("--")); })) {
         return UsageError("playlist");
+    }
+    if (const QString refused = OutputOverCollectionText(arguments[1], arguments[0]); !refused.isEmpty()) {
+        return Fail(refused);
     }
     Collection collection;
     std::vector<Position> nodes;

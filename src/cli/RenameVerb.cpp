@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kVerb = "rename";
 
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-QString Display(const QByteArray& path) { return NativePath(path).ToString(); }
+QString Display(const QByteArray& path) { return FileLocation(path).ToString(); }
 
 void PrintLine(const QByteArray& oldName, const QByteArray& newName, const char* status) {
     std::string line;

@@ -242,6 +242,11 @@ const std::array<const char*, kBuiltinMessageLines> kBuiltinMessages = {
     "235No player to enqueue with was found. Set EnqueueCommand in the [General] section of "
     "~/.config/Velmora/Velmora.ini to the player's command, with %f for the playlist.",
     "236Can not start the player",
+    "237The file is a symbolic link; nothing is written through it",
+    "238The file has more than one hard link; rewriting it would split them",
+    "239Another program changed the file meanwhile; it was not replaced",
+    "240The file is the collection being read; choose another file",
+    "241ID3v1 tags are written only into MPEG audio and MPEGplus files",
     ">>> Velmora built-in English texts",
     ">>> Written by the Velmora developers",
 };

@@ -2,9 +2,10 @@
 
 #include "core/CollectionFile.h"
 #include "core/CollectionHeader.h"
+#include "core/FileErrorText.h"
 #include "core/LegacyCollection.h"
 #include "core/Messages.h"
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +53,9 @@ std::array<std::int64_t, 5> FileStamp(const QString& path) {
 }  // namespace
 
 QString CollectionResult::MessageLine() const {
-    return (message ? MessageText(*message) : QString()) + ": " + path;
+    QString line = (message ? MessageText(*message) : QString()) + ": " + path;
+    if (error != 0) line += " (" + FileErrorText(error) + ')';
+    return line;
 }
 
 Collection::Collection(std::function<int()> today) : today_(std::move(today)) { New(); }
@@ -98,14 +101,14 @@ CollectionResult Collection::Open(const QString& path, WaitObserver* wait) {
 CollectionResult Collection::Save(const QString& path, bool autoBackup, WaitObserver* wait) {
     const QString file = AbsolutePath(path);
     SafeFileWriter writer(file);
-    if (!writer.Open()) return {false, Msg::CannotSaveFile, file};
+    if (!writer.Open()) return {false, Msg::CannotSaveFile, file, writer.Error()};
     WaitSteps steps(wait, Msg::Saving, Msg::PleaseWait);
     if (!tree_.IsEmpty()) tree_.SetText(0, SummedHeader(tree_, today_()));
     const bool written = WriteCollection(tree_, [&](std::string_view block) { return writer.Write(block); });
     const QString backup = file + u'~';
-    const auto outcome = written ? writer.Commit(autoBackup ? backup : QString())
+    const auto outcome = written ? writer.Commit(autoBackup ? QFile::encodeName(QFileInfo(backup).fileName()) : QByteArray())
                                  : SafeFileWriter::Outcome::Failed;
-    if (outcome == SafeFileWriter::Outcome::Failed) return {false, Msg::CannotSaveFile, file};
+    if (outcome == SafeFileWriter::Outcome::Failed) return {false, Msg::CannotSaveFile, file, writer.Error()};
     changed_ = false;
     current_ = file;
     fileStamp_ = FileStamp(file);

@@ -25,8 +25,9 @@ struct CollectionResult {
     bool ok = true;
     std::optional<Msg> message;
     QString path;
+    int error = 0;  // why the file could not be written, when known (FileErrorText)
 
-    // Message text + ": " + path.
+    // Message text + ": " + path, and the reason in brackets when there is one.
     QString MessageLine() const;
 };
 

@@ -9,7 +9,7 @@
 // and the latest state once more at the end.
 
 #include "core/CollectionTree.h"
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ReportOptions.h"
 #include "report/ReportWriter.h"
 

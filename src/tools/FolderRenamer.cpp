@@ -1,9 +1,9 @@
 #include "tools/FolderRenamer.h"
 
 #include "audio/AudioFormats.h"
-#include "platform/FileAttributes.h"
 #include "platform/Text.h"
-#include "scan/FolderListing.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/NameChanges.h"
 #include "tools/NameBuilder.h"
 #include "tools/TagFields.h"
 
@@ -49,7 +49,7 @@ int FolderRenamer::Load(const QByteArray& folder,
     entries_.clear();
     changedCount_ = 0;
     FolderListing listing;
-    if (const int error = ListFolderAt(folder, listing); error != 0) return error;
+    if (const int error = ListFolderAt(folder, listing, IsAudioFileName); error != 0) return error;
     std::vector<QByteArray> names;
     for (const FolderEntry& file : listing.files) {
         if (IsRenamerFile(file.diskName)) names.push_back(file.diskName);
@@ -150,11 +150,6 @@ void FolderRenamer::MakeRenames(std::vector<PlannedRename>& plans, const RenameP
             result = {RenameOutcome::kMissing, result.newName, ENOENT};
             continue;
         }
-        if (S_ISLNK(status.st_mode)) {
-            ClearReadOnly(PathOf(plans[i].index));
-        } else if (!(status.st_mode & S_IWUSR)) {
-            ::fchmodat(folder->Fd(), name.constData(), (status.st_mode & 07777) | S_IWUSR, 0);
-        }
         renames.push_back({name, result.newName, status.st_ino});
         planOf.push_back(i);
     }
@@ -193,9 +188,9 @@ void FolderRenamer::NoteRenamed(RenameEntry& entry, const QByteArray& newName) {
 }
 
 int FolderRenamer::Delete(std::size_t index) {
-    const QByteArray path = PathOf(index);
-    ClearReadOnly(path);
-    if (::unlink(path.constData()) != 0) return errno;
+    const std::shared_ptr<FolderHandle> folder = OpenFolderAt(folder_);
+    if (!folder) return errno;
+    if (const int error = RemoveNameAt(folder->Fd(), entries_[index].name.constData())) return error;
     if (entries_[index].Changed()) --changedCount_;
     entries_.erase(entries_.begin() + std::ptrdiff_t(index));
     return 0;

@@ -2,8 +2,8 @@
 
 #include "core/TextFile.h"
 #include "platform/CatalogueNames.h"
-#include "platform/NoReplaceRename.h"
 #include "platform/Paths.h"
+#include "platform/files/NameChanges.h"
 
 #include <QDateTime>
 #include <QFile>

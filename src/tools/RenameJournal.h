@@ -13,7 +13,7 @@
 // was never recorded (the program died in between) counts as done when the disk shows it: the
 // new name holds the recorded file, or a later record renames that file away from the new name.
 
-#include "platform/FolderHandle.h"
+#include "platform/files/FolderHandle.h"
 
 #include <QByteArray>
 #include <QString>

@@ -25,7 +25,7 @@ std::string TwoDigitTrack(int track) {
     return track < 10 ? "0" + std::to_string(track) : std::to_string(track);
 }
 
-RecordTextFields TagFieldReader::Read(const NativePath& path, int maxLength, int defaultTrack) {
+RecordTextFields TagFieldReader::Read(const FileLocation& path, int maxLength, int defaultTrack) {
     RecordTextFields texts;
     const auto file = std::make_shared<AudioFile>(path);
     if (!file->IsOpen()) return texts;

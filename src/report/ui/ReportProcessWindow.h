@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CollectionTree.h"
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ReportOptions.h"
 #include "report/ReportWriter.h"
 

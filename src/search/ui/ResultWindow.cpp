@@ -1,5 +1,6 @@
 #include "search/ui/ResultWindow.h"
 
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
 #include "search/ResultListFile.h"
 #include "search/ui/ResultListModel.h"
@@ -153,6 +154,10 @@ void ResultWindow::Save() {
     const QString folder = settings_.lastSaveDir ? *settings_.lastSaveDir : QString();
     const QString path = askPath_(folder);
     if (path.isEmpty()) return;
+    if (const QString refused = OutputOverCollectionText(path, settings_.openCollection); !refused.isEmpty()) {
+        ShowErrorMessage(refused);
+        return;
+    }
     if (settings_.lastSaveDir) *settings_.lastSaveDir = QFileInfo(path).absolutePath();
     bool saved = false;
     {

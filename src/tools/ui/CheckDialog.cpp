@@ -70,7 +70,7 @@ void CheckDialog::RunCheck() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     for (const CheckProblem& problem : tool.Check(QFile::encodeName(folder))) {
-        new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), problem.kind});
+        new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), CheckProblemText(problem)});
     }
     setEnabled(true);
     setWindowTitle(kCaption);

@@ -1,6 +1,8 @@
 #include "tools/ui/DriveFolderPicker.h"
 
+#include "audio/AudioFormats.h"
 #include "core/Messages.h"
+#include "platform/files/FolderListing.h"
 #include "widgets/MessageWindow.h"
 
 #include <QComboBox>
@@ -19,7 +21,7 @@ constexpr int kNameRole = Qt::UserRole;
 
 std::optional<FolderListing> Listing(const QString& folder) {
     FolderListing listing;
-    if (folder.isEmpty() || ListFolderAt(QFile::encodeName(folder), listing) != 0) return std::nullopt;
+    if (folder.isEmpty() || ListFolderAt(QFile::encodeName(folder), listing, IsAudioFileName) != 0) return std::nullopt;
     return listing;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Volumes.h"
-#include "scan/FolderListing.h"
+#include "platform/files/FolderListing.h"
 
 #include <QWidget>
 

@@ -196,7 +196,7 @@ private slots:
         auto seen = test::AnswerNextMessage(1);
         dialog.RemoveButton()->click();
         QVERIFY(seen->shown);
-        QCOMPARE(seen->text.remove('\n'), "Can not remove tag in the file: " + c);
+        QVERIFY(seen->text.remove('\n').startsWith("Can not remove tag in the file: " + c + " ("));
         QListWidget* files = dialog.Picker()->Files();
         QVERIFY(!files->item(0)->isSelected() && !files->item(1)->isSelected() && files->item(2)->isSelected());
         QVERIFY(!TagOf(a).Exists() && !TagOf(b).Exists() && TagOf(c).Exists());

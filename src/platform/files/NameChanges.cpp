@@ -1,9 +1,10 @@
-#include "platform/NoReplaceRename.h"
+#include "platform/files/NameChanges.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -35,5 +36,7 @@ int RenameNoReplaceAt(int fromFolder, const char* from, int toFolder, const char
     }
     return PlainRename(fromFolder, from, toFolder, to);
 }
+
+int RemoveNameAt(int folder, const char* name) { return ::unlinkat(folder, name, 0) == 0 ? 0 : errno; }
 
 }  // namespace velmora
