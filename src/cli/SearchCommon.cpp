@@ -111,10 +111,7 @@ void PrintRows(const std::vector<ResultColumnSpec>& columns, const ResultTexts& 
     }
 }
 
-int NothingFound() {
-    QTextStream(stderr) << "velmora-cli: " << MessageText(Msg::NoMatches) << '\n';
-    return kExitNothingFound;
-}
+int NothingFound() { return NothingFound(MessageText(Msg::NoMatches)); }
 
 int SaveIfAsked(const SearchTarget& target, const std::function<std::string()>& content) {
     if (!target.saveTo) return 0;

@@ -87,6 +87,11 @@ int Fail(const QString& text) {
     return kExitFailure;
 }
 
+int NothingFound(const QString& text) {
+    Fail(text);
+    return kExitNothingFound;
+}
+
 void AppendField(std::string& line, std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
     for (const char c : text) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Renames that never replace a file: the target must not exist. A target that is the source
-// itself under another spelling (a case-only change on a medium that ignores case) is allowed.
+// itself under another spelling (a case-only change on a medium that ignores case) is allowed;
+// another hard link to the same file is an existing target like any other.
 // Nothing is ever copied and deleted: a rename across file systems simply fails.
 
 namespace velmora {

@@ -48,7 +48,7 @@ CheckDialog::CheckDialog(const VolumeTable& volumes, QWidget* parent)
     layout->addLayout(buttons);
     connect(check_, &QPushButton::clicked, this, &CheckDialog::RunCheck);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    picker_->SetFolder(QDir::homePath());
+    picker_->SetFolder(QFile::encodeName(QDir::homePath()));
 }
 
 void CheckDialog::RunCheck() {
@@ -60,7 +60,7 @@ void CheckDialog::RunCheck() {
         setWindowTitle(kCaption + QStringLiteral(": ") + QFile::decodeName(folder));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    for (const CheckProblem& problem : tool.Check(QFile::encodeName(picker_->Folder()))) {
+    for (const CheckProblem& problem : tool.Check(picker_->Folder())) {
         new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), problem.kind});
     }
     setEnabled(true);

@@ -3,7 +3,6 @@
 #include "scan/FolderListing.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -12,6 +11,15 @@ namespace velmora {
 namespace {
 
 constexpr int kNameRole = Qt::UserRole;
+
+// The folder a row of the folder list leads to.
+QByteArray EnteredFolder(const QByteArray& folder, const QByteArray& name) {
+    if (name == "..") {
+        const qsizetype slash = folder.lastIndexOf('/');
+        return slash <= 0 ? QByteArray("/") : folder.left(slash);
+    }
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
 
 }  // namespace
 
@@ -29,7 +37,7 @@ DriveFolderPicker::DriveFolderPicker(const VolumeTable& volumes, std::function<b
     layout->addWidget(files_, 2);
     connect(drives_, &QComboBox::activated, this, &DriveFolderPicker::DriveChosen);
     connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        SetFolder(QDir::cleanPath(folder_ + u'/' + QFile::decodeName(item->data(kNameRole).toByteArray())));
+        SetFolder(EnteredFolder(folder_, item->data(kNameRole).toByteArray()));
     });
 }
 
@@ -40,12 +48,12 @@ void DriveFolderPicker::DriveChosen(int index) {
         Refresh();
         return;
     }
-    SetFolder(driveList_[std::size_t(index)].mountPoint);
+    SetFolder(QFile::encodeName(driveList_[std::size_t(index)].mountPoint));
 }
 
-void DriveFolderPicker::SetFolder(const QString& folder) {
+void DriveFolderPicker::SetFolder(const QByteArray& folder) {
     folder_ = folder;
-    if (const auto drive = DriveOfPath(volumes_, QFile::encodeName(folder))) {
+    if (const auto drive = DriveOfPath(volumes_, folder)) {
         for (std::size_t i = 0; i < driveList_.size(); ++i) {
             if (driveList_[i].mountPoint == drive->drive.mountPoint) drives_->setCurrentIndex(int(i));
         }
@@ -54,15 +62,15 @@ void DriveFolderPicker::SetFolder(const QString& folder) {
 }
 
 QByteArray DriveFolderPicker::FilePath(int row) const {
-    return QFile::encodeName(folder_) + '/' + files_->item(row)->data(kNameRole).toByteArray();
+    return folder_ + '/' + files_->item(row)->data(kNameRole).toByteArray();
 }
 
 void DriveFolderPicker::Refresh() {
     folders_->clear();
     files_->clear();
     FolderListing listing;
-    if (!folder_.isEmpty() && ListFolderAt(QFile::encodeName(folder_), listing) == 0) {
-        if (QDir(folder_).cdUp()) {
+    if (!folder_.isEmpty() && ListFolderAt(folder_, listing) == 0) {
+        if (folder_ != "/") {
             auto* up = new QListWidgetItem(QStringLiteral(".."), folders_);
             up->setData(kNameRole, QByteArray(".."));
         }

@@ -14,6 +14,7 @@ namespace velmora {
 // A drive box (labels upper-case), the folders of the current folder (".." first, a
 // double-click enters one) and the files of the current folder that the mask accepts, hidden and
 // read-only ones included, in name order. A drive whose volume cannot be read empties both lists.
+// Paths are the file system's bytes, so names that are not UTF-8 can be entered and picked.
 class DriveFolderPicker : public QWidget {
     Q_OBJECT
 public:
@@ -24,9 +25,9 @@ public:
     QListWidget* Folders() const { return folders_; }
     QListWidget* Files() const { return files_; }
     // The folder listed; empty without one.
-    const QString& Folder() const { return folder_; }
+    const QByteArray& Folder() const { return folder_; }
     // Lists a folder (and selects its drive in the box).
-    void SetFolder(const QString& folder);
+    void SetFolder(const QByteArray& folder);
     // The path of a file row: the folder + "/" + its name as the file system spells it.
     QByteArray FilePath(int row) const;
 
@@ -43,7 +44,7 @@ private:
     QComboBox* drives_;
     QListWidget* folders_;
     QListWidget* files_;
-    QString folder_;
+    QByteArray folder_;
 };
 
 }  // namespace velmora

@@ -75,7 +75,7 @@ TagEditorDialog::TagEditorDialog(const VolumeTable& volumes, Settings& settings,
     connect(picker_->Files(), &QListWidget::currentRowChanged, this, &TagEditorDialog::ShowCurrentFile);
     connect(picker_->Files(), &QListWidget::itemClicked, this, &TagEditorDialog::ShowCurrentFile);
     UpdateEnabling();
-    picker_->SetFolder(QDir::homePath());
+    picker_->SetFolder(QFile::encodeName(QDir::homePath()));
 }
 
 void TagEditorDialog::UpdateEnabling() {

@@ -32,9 +32,9 @@ private slots:
 
         CheckDialog dialog(drives);
         QCOMPARE(dialog.windowTitle(), QString("Check"));
-        dialog.Picker()->SetFolder(good);
+        dialog.Picker()->SetFolder(QFile::encodeName(good));
         QCOMPARE(dialog.Picker()->Files()->count(), 2);  // "*.mp?", case ignored
-        dialog.Picker()->SetFolder(dir.filePath("music"));
+        dialog.Picker()->SetFolder(QFile::encodeName(dir.filePath("music")));
         QSignalSpy captions(&dialog, &QWidget::windowTitleChanged);
         dialog.CheckButton()->click();
 
