@@ -72,7 +72,7 @@ int NothingToRestore(const FolderRenamer& renamer, const RenameJournal& journal)
     }
     if (const QByteArray elsewhere = journal.RecordedElsewhere(renamer.Folder()); !elsewhere.isEmpty()) {
         return NothingFound(prefix + "its files were renamed while the folder was at " + Display(elsewhere) +
-                            " (moved or mounted elsewhere since); restore them there");
+                            " (renamed, moved or mounted elsewhere since)");
     }
     return NothingFound(prefix + "no renames of its files are recorded");
 }

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -230,7 +231,7 @@ private:
     const FolderHandle* folder_;
     std::map<ino_t, std::vector<FileNames>> files_;
     std::map<std::size_t, RenameRecord> pending_;  // by their order in the journal
-    std::map<std::string, std::size_t> pendingIds_;
+    std::unordered_map<std::string, std::size_t> pendingIds_;
     std::multimap<ino_t, std::size_t> pendingInodes_;
     std::size_t nextOrder_ = 0;
     std::vector<RenameRecord> undecided_;
@@ -247,7 +248,8 @@ struct LockedJournal {
 };
 
 void ReadLocked(const QString& path, LockedJournal& journal) {
-    journal.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO put at the path is refused below instead of waiting for a writer.
+    journal.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status {};
     if (journal.fd < 0 || ::flock(journal.fd, LOCK_SH) != 0 || ::fstat(journal.fd, &status) != 0) {
         journal.error = errno;
@@ -420,8 +422,10 @@ FolderJournal RenameJournal::Read(const QByteArray& folder) {
     });
     history.SettleByDisk();
     history.Result(result);
-    if (!opened) return result;
-    std::string compacted = history.Compacted(key);
+    // Compacted when that drops more than a quarter of the journal, so rewriting costs at most
+    // four times what it drops.
+    if (!opened || dropped <= journal.bytes.size() / 4) return result;
+    const std::string compacted = history.Compacted(key);
     if (dropped <= compacted.size() + journal.bytes.size() / 4) return result;
     std::string kept;
     kept.reserve(journal.bytes.size() - dropped + compacted.size());

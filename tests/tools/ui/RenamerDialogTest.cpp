@@ -22,10 +22,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -108,6 +111,21 @@ private slots:
         QVERIFY(Loaded(dialog));
         QCOMPARE(dialog.List()->model()->rowCount(), 0);
         QVERIFY(!dialog.List()->isEnabled());
+    }
+
+    void ReadsTheFolderOffTheWindowThread() {
+        Add("a.mp3", "First");
+        // Another program holds the journal: reading it waits, the window does not.
+        const int lock = ::open(QFile::encodeName(Journal()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+        RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QTest::qWait(200);
+        QVERIFY(dialog.IsLoading());
+        QVERIFY(!dialog.List()->isEnabled());
+        ::close(lock);
+        QVERIFY(Loaded(dialog));
+        QCOMPARE(Captions(*dialog.List()->model()), QStringList({"a.mp3"}));
+        QVERIFY(dialog.List()->isEnabled());
     }
 
     void RenamesRestoresAfterReopeningAndWritesTheFilterFile() {
