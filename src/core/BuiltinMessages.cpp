@@ -239,6 +239,9 @@ const std::array<const char*, kBuiltinMessageLines> kBuiltinMessages = {
     "232Do you really want to delete the selected file(s)?",
     "233Can not delete the file",
     "234Auto size",
+    "235No player to enqueue with was found. Set EnqueueCommand in the [General] section of "
+    "~/.config/Velmora/Velmora.ini to the player's command, with %f for the playlist.",
+    "236Can not start the player",
     ">>> Velmora built-in English texts",
     ">>> Written by the Velmora developers",
 };

@@ -245,7 +245,9 @@ namespace velmora {
     X(Delete, 231)                  /* Delete */                                                          \
     X(DeleteFilesQuestion, 232)     /* Do you really want to delete the selected file(s)? */              \
     X(CannotDeleteFile, 233)        /* Can not delete the file */                                         \
-    X(AutoSize, 234)                /* Auto size */
+    X(AutoSize, 234)                /* Auto size */                                                       \
+    X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Set EnqueueCommand ... */     \
+    X(CannotStartPlayer, 236)       /* Can not start the player */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

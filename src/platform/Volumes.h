@@ -49,6 +49,9 @@ inline constexpr char kNoDiscLabel[] = "NO DISC";
 // whatever is mounted at "/" always stays), the visible one of mounts stacked on one mount point,
 // sorted by mount point.
 std::vector<Mount> DriveList(const VolumeTable& table);
+// Every mount a scanned source may lie on: the drive list, then the mounts it leaves out (a folder
+// on a tmpfs is a valid source), each group sorted by mount point.
+std::vector<Mount> SourceDriveList(const VolumeTable& table);
 
 struct PathOnDrive {
     QByteArray path;  // with its links resolved; a path that does not exist, only cleaned

@@ -22,10 +22,11 @@ struct ReadDrive {
     VolumeInformation volume;
 };
 
-// The drives whose volume can be read, in drive order, each read once.
+// The drives whose volume can be read, in drive order, each read once; then the other mounts a
+// scan takes sources from.
 std::vector<ReadDrive> ReadDrives(const VolumeTable& volumes) {
     std::vector<ReadDrive> drives;
-    for (Mount& mount : DriveList(volumes)) {
+    for (Mount& mount : SourceDriveList(volumes)) {
         if (std::optional<VolumeInformation> volume = volumes.ReadVolumeInformation(mount)) {
             drives.push_back({std::move(mount), std::move(*volume)});
         }

@@ -4,6 +4,7 @@
 // test's own (an empty one unless given), so the user's settings never change a result.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,8 @@ struct CliRun {
 
 // configHome: the folder that holds Velmora/Velmora.ini (XDG_CONFIG_HOME).
 CliRun Cli(const QStringList& arguments, const QString& configHome = {});
+
+// The lines of a run's standard output, without their line ends.
+QList<QByteArray> OutputLines(const CliRun& run);
 
 }  // namespace velmora::test
