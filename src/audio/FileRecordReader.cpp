@@ -337,13 +337,14 @@ bool FileRecordReader::ReadMpegAudio(const FileLocation& path, FileRecordFields&
     return true;
 }
 
-void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts) {
+void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts, Id3v2TrackText track) {
     if (preferTag != 1 && preferTag != 2) return;
     RecordTextFields candidates;
     candidates[kTitle] = Id3v2Text(tag, "TIT2");
     candidates[kArtist] = Id3v2Text(tag, "TPE1");
     candidates[kAlbum] = Id3v2Text(tag, "TALB");
-    candidates[kTrack] = ReducedTrack(Id3v2Text(tag, "TRCK"));
+    candidates[kTrack] = Id3v2Text(tag, "TRCK");
+    if (track == Id3v2TrackText::kTwoLeadingDigits) candidates[kTrack] = ReducedTrack(candidates[kTrack]);
     candidates[kYear] = Id3v2Year(tag);
     candidates[kComment] = tag.Id3v2CommentText();
     for (std::size_t field = 0; field < texts.size(); ++field) {

@@ -35,10 +35,15 @@ struct FileRecordFields {
     RecordTextFields texts;
 };
 
+// How an ID3v2 track text is taken: as a record stores it, at most its two leading digits
+// ("3/12" gives "3", "150" gives "15"), or as the tag holds it.
+enum class Id3v2TrackText { kTwoLeadingDigits, kWhole };
+
 // Fills texts from a loaded ID3v2 tag as PreferTag says (1: only empty fields, 2: every field
 // the tag fills; other values leave texts as they are), each cleaned with CleanTagText at
-// maxLength. The track keeps at most its two leading digits ("3/12" gives "3").
-void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts);
+// maxLength.
+void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts,
+                   Id3v2TrackText track = Id3v2TrackText::kTwoLeadingDigits);
 
 class FileRecordReader {
 public:

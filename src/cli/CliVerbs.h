@@ -26,6 +26,8 @@ struct VerbRegistration {
 
 // Prints "velmora-cli: <text>" on stderr and returns the failure exit code.
 int Fail(const QString& text);
+// The same with the exit code of a run that found nothing to work on (no error).
+int NothingFound(const QString& text);
 // Prints the usage line of a verb on stderr and returns the usage exit code.
 int UsageError(std::string_view verb);
 
@@ -48,5 +50,6 @@ const Settings& UserSettings();
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNothingFound = 3;
 
 }  // namespace velmora::cli

@@ -15,8 +15,6 @@
 namespace velmora::cli {
 namespace {
 
-constexpr int kExitNothingFound = 3;
-
 // Prints what would start instead of starting it.
 class PrintingLauncher final : public Launcher {
 public:

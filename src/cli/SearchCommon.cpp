@@ -133,10 +133,7 @@ int PrintResults(const SearchTarget& target, const QString& caption, const std::
     return output.Finish();
 }
 
-int NothingFound() {
-    QTextStream(stderr) << "velmora-cli: " << MessageText(Msg::NoMatches) << '\n';
-    return kExitNothingFound;
-}
+int NothingFound() { return NothingFound(MessageText(Msg::NoMatches)); }
 
 int SaveIfAsked(const SearchTarget& target, const std::function<std::string()>& content) {
     if (!target.saveTo) return 0;

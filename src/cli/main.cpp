@@ -111,6 +111,11 @@ int Fail(const QString& text) {
     return kExitFailure;
 }
 
+int NothingFound(const QString& text) {
+    Fail(text);
+    return kExitNothingFound;
+}
+
 void AppendField(std::string& line, std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -3,8 +3,9 @@
 // Changes of a file's name, which never touch the file itself: no link is followed and no
 // permission changed (a rename or a delete needs the folder's write permission, not the file's).
 // Renames never replace a file: the target must not exist. A target that is the source itself
-// under another spelling (a case-only change on a medium that ignores case) is allowed. Nothing is
-// ever copied and deleted: a rename across file systems simply fails.
+// under another spelling (a case-only change on a medium that ignores case) is allowed; another hard
+// link to the same file is an existing target like any other. Nothing is ever copied and deleted: a
+// rename across file systems simply fails.
 
 namespace velmora {
 

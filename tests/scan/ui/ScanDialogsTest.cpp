@@ -67,7 +67,7 @@ private slots:
     void TheNameFollowsTheSelection() {
         SourceDialog dialog(volumes_, "Add volume", music_, Places());
         QCOMPARE(dialog.windowTitle(), QString("Add volume"));
-        QCOMPARE(dialog.Tree().SelectedPath(), music_);
+        QCOMPARE(dialog.Tree().SelectedPath(), QFile::encodeName(music_));
         QCOMPARE(dialog.NameEdit().text(), QString("Music"));
         QCOMPARE(dialog.NameEdit().maxLength(), 50);
         const struct {
@@ -75,7 +75,7 @@ private slots:
             QString name;
         } cases[] = {{disc_, "DISC"}, {noDisc_, ""}, {music_ + "/Live", "Live"}};
         for (const auto& [path, name] : cases) {
-            QVERIFY(dialog.Tree().SelectPath(path).isValid());
+            QVERIFY(dialog.Tree().SelectPath(QFile::encodeName(path)).isValid());
             QCOMPARE(dialog.NameEdit().text(), name);
         }
     }
@@ -88,7 +88,7 @@ private slots:
             error = AnswerNextMessage(1);
             ClickOk(dialog);
             openAfterError = dialog.isVisible();
-            dialog.Tree().SelectPath(music_);
+            dialog.Tree().SelectPath(QFile::encodeName(music_));
             dialog.NameEdit().setText("Rock\\Pop ");
             ClickOk(dialog);
         });
