@@ -81,10 +81,12 @@ int RunPlay(const QStringList& arguments) {
     PrintingLauncher printing;
     ProcessLauncher starting;
     Launcher& launcher = dryRun ? static_cast<Launcher&>(printing) : starting;
-    const QString error = PlayNodes(collection.Tree(), nodes, SystemVolumeTable(),
-                                    enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
-                                    TemporaryPlaylistPath(), launcher);
-    return error.isEmpty() ? 0 : ShowError(error);
+    const PreparedPlay play = PreparePlay(collection.Tree(), nodes, SystemVolumeTable(),
+                                          enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
+                                          TemporaryPlaylistPath());
+    if (!play.error.isEmpty()) return ShowError(play.error);
+    LaunchPlay(play, launcher);
+    return 0;
 }
 
 const VerbRegistration playlistRegistration{

@@ -19,22 +19,27 @@ QString CannotWriteText(const QString& path) {
 
 QString TemporaryPlaylistPath() { return UserDataFolder() + QStringLiteral("/vlm.m3u"); }
 
-QString PlayNodes(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,
-                  PlayVerb verb, const QString& enqueueSetting, const QString& temporaryPlaylist,
-                  Launcher& launcher) {
+PreparedPlay PreparePlay(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,
+                         PlayVerb verb, const QString& enqueueSetting, const QString& temporaryPlaylist) {
+    PreparedPlay play{{}, verb, temporaryPlaylist, std::nullopt};
     const LocatedSources located = LocateSources(tree, nodes, volumes);
-    if (located.error) return located.error->Text();
-    if (!WritePlaylistFile(temporaryPlaylist, PlaylistText(located.paths, {}, PlaylistFormat::M3u))) {
-        return CannotWriteText(temporaryPlaylist);
+    if (located.error) {
+        play.error = located.error->Text();
+    } else if (!WritePlaylistFile(temporaryPlaylist, PlaylistText(located.paths, {}, PlaylistFormat::M3u))) {
+        play.error = CannotWriteText(temporaryPlaylist);
+    } else if (verb == PlayVerb::Enqueue) {
+        play.command = EnqueueCommandFor(enqueueSetting, temporaryPlaylist);
+        if (!play.command) play.error = NoEnqueuePlayerText();
     }
-    if (verb == PlayVerb::Play) {
-        launcher.OpenWithDesktop(temporaryPlaylist);
-        return {};
+    return play;
+}
+
+void LaunchPlay(const PreparedPlay& play, Launcher& launcher) {
+    if (play.verb == PlayVerb::Play) {
+        launcher.OpenWithDesktop(play.playlist);
+    } else if (play.command) {
+        launcher.Start(*play.command);
     }
-    const std::optional<LaunchCommand> command = EnqueueCommandFor(enqueueSetting, temporaryPlaylist);
-    if (!command) return NoEnqueuePlayerText();
-    launcher.Start(*command);
-    return {};
 }
 
 QString SavePlaylist(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,

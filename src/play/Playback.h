@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -18,11 +19,20 @@ enum class PlayVerb { Play, Enqueue };
 // "vlm.m3u" in the user's data folder.
 QString TemporaryPlaylistPath();
 
-// Writes the files of the nodes to the temporary playlist with absolute paths, then opens it
-// (Play) or starts the enqueue command on it (Enqueue).
-QString PlayNodes(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,
-                  PlayVerb verb, const QString& enqueueSetting, const QString& temporaryPlaylist,
-                  Launcher& launcher);
+// Play or Enqueue ready to launch: the temporary playlist written, and for Enqueue the command.
+struct PreparedPlay {
+    QString error;  // the text to show instead; empty when ready
+    PlayVerb verb = PlayVerb::Play;
+    QString playlist;
+    std::optional<LaunchCommand> command;
+};
+
+// Writes the files of the nodes to the temporary playlist with absolute paths and finds the
+// enqueue command: the disk work, which may run off the window thread.
+PreparedPlay PreparePlay(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,
+                         PlayVerb verb, const QString& enqueueSetting, const QString& temporaryPlaylist);
+// Opens the playlist (Play) or starts the enqueue command on it (Enqueue), on the window thread.
+void LaunchPlay(const PreparedPlay& play, Launcher& launcher);
 
 // Writes the files of the nodes to the playlist file, m3u or pls by its extension, with the paths
 // below its folder relative to it.
