@@ -2,7 +2,8 @@
 // collection (million.col beside this program; run bench_collection_bench first): opening it,
 // a name search and a duplicate search over it, and a report of it, each through the window's
 // own commands. A 10 ms timer on the window thread; the longest gap between two of its ticks is
-// the longest stall. Several runs each, the file warmed up before each; target under 100 ms.
+// the longest stall. Several runs each, the file warmed up before each; target under 100 ms. Last,
+// the same timer on an idle window: the stalls that the machine's load alone causes.
 
 #include "SyntheticCollection.h"
 
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -131,5 +133,17 @@ int main(int argc, char* argv[]) {
         }));
     }
     Print("HTML report of it, every row and column:", reports);
+
+    // The same timer on an idle window for as long as a report took: what the machine's load
+    // alone costs, to compare the figures above with.
+    std::vector<Stall> idle;
+    for (int run = 0; run < kRuns; ++run) {
+        idle.push_back(Measure([&] {
+            QEventLoop loop;
+            QTimer::singleShot(int(reports[std::size_t(run)].work), &loop, &QEventLoop::quit);
+            loop.exec();
+        }));
+    }
+    Print("idle window, as long as a report:", idle);
     return 0;
 }
