@@ -98,10 +98,12 @@ InstantSearchCommands::InstantSearchCommands(MainWindow& window, Collection& col
         if (IsSearchWidget(now) && old && !IsSearchWidget(old)) focusBefore_ = old;
     });
     qApp->installEventFilter(this);
+    collection_.SetBeforeChange([this] { Stop(); });
 }
 
 InstantSearchCommands::~InstantSearchCommands() {
     qApp->removeEventFilter(this);
+    collection_.SetBeforeChange({});
     Stop();
 }
 

@@ -37,9 +37,13 @@ QString ProposedName(const CollectionTree& tree, const std::vector<Position>& no
     return QString::fromUtf8(last.data(), qsizetype(last.size()));
 }
 
-void ShowListingWait() {
-    ShowWaitWindow(MessageText(Msg::Listing));
+// Locates the nodes' files and writes a playlist as a background job behind the wait window
+// "Listing"; the tree stays as it is meanwhile, which the modal wait window sees to.
+template <class Work>
+auto RunListing(Work work) {
+    const WaitWindowScope wait(MessageText(Msg::Listing));
     SetWaitText(MessageText(Msg::CreatePlaylist) + QStringLiteral("..."));
+    return RunBehindWaitWindow(std::move(work));
 }
 
 }  // namespace
@@ -69,10 +73,12 @@ void PlaybackCommands::Enqueue() { PlayWith(PlayVerb::Enqueue); }
 void PlaybackCommands::PlayWith(PlayVerb verb) {
     const std::vector<Position> nodes = browser_.CurrentSelection();
     if (nodes.empty()) return;
-    ShowListingWait();
-    const QString error = PlayNodes(collection_.Tree(), nodes, window_.Volumes(), verb,
-                                    window_.AppSettings().EnqueueCommand, TemporaryPlaylistPath(), *launcher_);
-    HideWaitWindow();
+    const PreparedPlay play =
+        RunListing([&tree = collection_.Tree(), nodes, &volumes = window_.Volumes(), verb,
+                    enqueue = window_.AppSettings().EnqueueCommand](JobProgress&) {
+            return PreparePlay(tree, nodes, volumes, verb, enqueue, TemporaryPlaylistPath());
+        });
+    const QString error = play.error.isEmpty() ? LaunchPlay(play, *launcher_) : play.error;
     if (!error.isEmpty()) ShowErrorMessage(error);
 }
 
@@ -88,9 +94,10 @@ void PlaybackCommands::SavePlaylist() {
         return;
     }
     settings.PlayListSaveDir = QFileInfo(path).absolutePath();
-    ShowListingWait();
-    const QString error = velmora::SavePlaylist(collection_.Tree(), nodes, window_.Volumes(), path);
-    HideWaitWindow();
+    const QString error =
+        RunListing([&tree = collection_.Tree(), nodes, &volumes = window_.Volumes(), path](JobProgress&) {
+            return velmora::SavePlaylist(tree, nodes, volumes, path);
+        });
     if (!error.isEmpty()) ShowErrorMessage(error);
 }
 

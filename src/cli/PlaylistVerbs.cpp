@@ -86,10 +86,11 @@ int RunPlay(const QStringList& arguments) {
     PrintingLauncher printing;
     ProcessLauncher starting;
     Launcher& launcher = dryRun ? static_cast<Launcher&>(printing) : starting;
-    const QString error = PlayNodes(collection.Tree(), nodes, SystemVolumeTable(),
-                                    enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
-                                    TemporaryPlaylistPath(), launcher,
-                                    dryRun ? PlaylistWrite::LeaveAsItIs : PlaylistWrite::Write);
+    const PreparedPlay play = PreparePlay(collection.Tree(), nodes, SystemVolumeTable(),
+                                          enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
+                                          TemporaryPlaylistPath(),
+                                          dryRun ? PlaylistWrite::LeaveAsItIs : PlaylistWrite::Write);
+    const QString error = play.error.isEmpty() ? LaunchPlay(play, launcher) : play.error;
     return error.isEmpty() ? 0 : ShowError(error);
 }
 

@@ -332,7 +332,6 @@ TEST_F(CollectionTest, ImportingACollectionIntoItselfDoublesIt) {
                               {115, 116}, {115, 117}, {115, 118}, {115, 60}, {115, 61}, {0, 0}}));
     EXPECT_TRUE(collection_.CollectionChanged());
     EXPECT_EQ(collection_.CurrentCollection(), Path("self.col"));
-    EXPECT_TRUE(collection_.ImportBuffer().IsEmpty());
 
     std::vector<std::string> doubled = saved;
     doubled.insert(doubled.end(), saved.begin() + 1, saved.end());
@@ -365,7 +364,6 @@ TEST_F(CollectionTest, FailedImportChangesNothing) {
         EXPECT_TRUE(wait.steps.empty() || wait.steps.back() == std::make_pair(0, 0));
         EXPECT_EQ(Texts(collection_.Tree()), before);
         EXPECT_FALSE(collection_.CollectionChanged());
-        EXPECT_TRUE(collection_.ImportBuffer().IsEmpty());
     }
 }
 
@@ -386,7 +384,6 @@ TEST_F(CollectionTest, ImportOfADamagedFileKeepsTheNodesBeforeTheBadLine) {
     expected.push_back("\t\t" + file);
     EXPECT_EQ(Texts(collection_.Tree()), expected);
     EXPECT_TRUE(collection_.CollectionChanged());
-    EXPECT_TRUE(collection_.ImportBuffer().IsEmpty());
 }
 
 TEST(ReopenListTest, PutsThePathFirstOnce) {

@@ -161,9 +161,9 @@ void ResultWindow::Save() {
     if (settings_.lastSaveDir) *settings_.lastSaveDir = QFileInfo(path).absolutePath();
     bool saved = false;
     {
-        WaitWindowScope wait(MessageText(Msg::Saving));
+        const WaitWindowScope wait(MessageText(Msg::Saving));
         SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
-        saved = WriteResultListFile(path, listFile_(model_->Rows()));
+        saved = RunBehindWaitWindow([this, path](JobProgress&) { return WriteResultListFile(path, listFile_(model_->Rows())); });
     }
     const QString fileName = QStringLiteral(": ") + path;
     if (saved) {
