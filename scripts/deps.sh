@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Velmora needs to build, test and run, when missing.
+# Installs the Debian 12 packages one command of the Makefile needs, when missing:
+#   run    build Velmora and start it (the default)
+#   test   and run every test
+#   bench  and make the benchmarks' audio files
+#   fuzz   build the fuzz targets (clang and its sanitizer runtimes)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build ccache pkg-config lld
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  zlib1g-dev libblkid-dev libicu-dev libgtest-dev
-  clang libclang-rt-dev
-  xvfb xauth openbox x11-utils fonts-liberation poppler-utils
-  help2man desktop-file-utils appstream shared-mime-info
-  lame vorbis-tools sox twolame id3v2 e2fsprogs util-linux mount python3
-)
+build=(build-essential cmake ninja-build ccache pkg-config
+       qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libblkid-dev libicu-dev)
+run=(qt6-qpa-plugins fonts-liberation)
+test=(lld libgtest-dev xvfb xauth openbox x11-utils poppler-utils python3
+      help2man desktop-file-utils appstream shared-mime-info e2fsprogs util-linux mount)
+bench=(lame vorbis-tools sox twolame id3v2)
+fuzz=(clang libclang-rt-dev)
+
+command=${1:-run}
+case "$command" in
+  run) packages=("${build[@]}" "${run[@]}") ;;
+  test) packages=("${build[@]}" "${run[@]}" "${test[@]}") ;;
+  bench) packages=("${build[@]}" "${run[@]}" "${test[@]}" "${bench[@]}") ;;
+  fuzz) packages=("${build[@]}" "${fuzz[@]}") ;;
+  *) echo "usage: $0 [run|test|bench|fuzz]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -20,7 +31,7 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing missing packages: ${missing[*]}"
+echo "Installing missing packages for '$command': ${missing[*]}"
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "Please run as root or install sudo: apt-get install ${missing[*]}" >&2; exit 1; }

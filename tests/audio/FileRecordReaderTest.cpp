@@ -28,11 +28,6 @@ using test::TextData;
 
 constexpr std::size_t kFormatField = 4;  // N5
 
-std::string DataFile(const QString& relative) {
-    const test::Bytes bytes = test::ReadBytes(test::TestDataPath(relative));
-    return {bytes.begin(), bytes.end()};
-}
-
 struct Expected {
     RecordNumberFields numbers;
     RecordTextFields texts = {};
@@ -50,7 +45,7 @@ protected:
     }
     // An MP3 with the ID3v1 tag title "Sine Song", artist "Test Band", album "Fixtures", track 7,
     // year 1999, comment "made by lame", behind the given ID3v2 tag.
-    static std::string TaggedMp3(const std::string& id3v2) { return id3v2 + DataFile("mpeg/cbr64_joint_id3v1.mp3"); }
+    static std::string TaggedMp3(const std::string& id3v2) { return id3v2 + test::TestDataBytes("mpeg/cbr64_joint_id3v1.mp3"); }
 
     test::ScratchDir dir_;
 };
@@ -128,13 +123,13 @@ TEST_F(FileRecordReaderTest, Id3v2TagInFrontOfOtherFormats) {
     } cases[] = {
         {"x.ape", test::MacCurrentFile({}), "Front title"},
         {"old.ape", test::MacFile({}), "Front title"},
-        {"x.mpc", DataFile("formats/musepack_sv8_44k.mpc"), "Мюзпак"},
+        {"x.mpc", test::TestDataBytes("formats/musepack_sv8_44k.mpc"), "Мюзпак"},
         {"sv7.mpc", test::MpegPlusVersion7(39, 16000), "Front title"},
-        {"x.wv", DataFile("formats/wavpack_unknown_length.wv"), "Front title"},
-        {"tagged.wv", DataFile("formats/wavpack_mono8k.wv"), "Пісня"},
-        {"x.flac", DataFile("formats/flac_stereo24_48k.flac"), "Front title"},
-        {"x.wav", DataFile("formats/wav_stereo16_11k.wav"), "Front title"},
-        {"info.wav", DataFile("formats/wav_info_mono8k.wav"), "INFO title"},
+        {"x.wv", test::TestDataBytes("formats/wavpack_unknown_length.wv"), "Front title"},
+        {"tagged.wv", test::TestDataBytes("formats/wavpack_mono8k.wv"), "Пісня"},
+        {"x.flac", test::TestDataBytes("formats/flac_stereo24_48k.flac"), "Front title"},
+        {"x.wav", test::TestDataBytes("formats/wav_stereo16_11k.wav"), "Front title"},
+        {"info.wav", test::TestDataBytes("formats/wav_info_mono8k.wav"), "INFO title"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,19 +166,19 @@ TEST_F(FileRecordReaderTest, Id3v22ThreeLetterFrames) {
 }
 
 TEST_F(FileRecordReaderTest, Mp3WithOnlyAnApeTag) {
-    const std::string mp3 = DataFile("mpeg/vbr_mpeg1_joint.mp3") + test::ApeTag({{"Title", "Только APE"}, {"Track", "40"}});
+    const std::string mp3 = test::TestDataBytes("mpeg/vbr_mpeg1_joint.mp3") + test::ApeTag({{"Title", "Только APE"}, {"Track", "40"}});
     Check(Read("ape.mp3", mp3), {{int(mp3.size() / 1024), -3, 3200, 2, 1, 3}, {"Только APE", "", "", "40"}});
     // Bytes that are not UTF-8 read as Windows-1252.
-    const std::string latin = DataFile("mpeg/vbr_mpeg1_joint.mp3") + test::ApeTag({{"Title", "\xE9t\xE9"}});
+    const std::string latin = test::TestDataBytes("mpeg/vbr_mpeg1_joint.mp3") + test::ApeTag({{"Title", "\xE9t\xE9"}});
     EXPECT_EQ(Read("latin.mp3", latin)->texts[0], "été");
     // A tag of any other kind comes first.
-    const std::string both = DataFile("mpeg/cbr64_joint_id3v1.mp3");
+    const std::string both = test::TestDataBytes("mpeg/cbr64_joint_id3v1.mp3");
     const std::string tagged = both.substr(0, both.size() - 128) + test::ApeTag({{"Title", "APE"}}) + both.substr(both.size() - 128);
     EXPECT_EQ(Read("both.mp3", tagged)->texts[0], "Sine Song");
 }
 
 TEST_F(FileRecordReaderTest, ExtensionChoosesTheAnalyserWithoutRegardToCase) {
-    const std::string ogg = DataFile("formats/ogg_comments_mono22k.ogg");
+    const std::string ogg = test::TestDataBytes("formats/ogg_comments_mono22k.ogg");
     const Expected expected{{6, -3, 2205, 4, 20, 20}, {"Café ✓", "Ogg Band", "Ogg Album", "3", "2001", "made by oggenc"}};
     Check(Read("LOUD.OGG", ogg), expected);
     Check(Read("Mixed.oGg", ogg), expected);
@@ -253,7 +248,7 @@ TEST_F(FileRecordReaderTest, TinyFilesFifosAndFoldersOfEveryFormat) {
 
 TEST_F(FileRecordReaderTest, RealStreamsCutInsideTheirFirstFrameAreInvalid) {
     for (const char* fixture : {"mpeg/cbr64_joint_id3v1.mp3", "mpeg/layer2_dual_48k.mp2"}) {
-        const std::string stream = DataFile(fixture);
+        const std::string stream = test::TestDataBytes(fixture);
         for (const std::size_t size : {10, 127, 128}) {
             const QString name = QString("cut%1-%2").arg(size).arg(QFileInfo(fixture).fileName());
             EXPECT_FALSE(Read(name, stream.substr(0, size), {.validFilesOnly = true}).has_value()) << name.toStdString();
@@ -295,7 +290,7 @@ TEST_F(FileRecordReaderTest, PreferredTagVersionMergesFieldByField) {
         EXPECT_EQ(record->texts, c.texts) << c.prefer;
     }
     // Without an ID3v1 title, both preferences take the ID3v2 title.
-    const std::string noId3v1 = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "B"))) + DataFile("mpeg/cbr32_mono_mpeg2.mp3");
+    const std::string noId3v1 = Id3v2Tag(3, Id3v2Frame(3, "TIT2", TextData(0, "B"))) + test::TestDataBytes("mpeg/cbr32_mono_mpeg2.mp3");
     for (const int prefer : {1, 2}) EXPECT_EQ(Read("x.mp3", noId3v1, {.preferTag = prefer})->texts[0], "B");
     // A tag that loads with a warning is not used.
     const std::string revised = test::Id3v2Header(3, 0, 12, 1) + Id3v2Frame(3, "TIT2", TextData(0, "B"));
@@ -303,7 +298,7 @@ TEST_F(FileRecordReaderTest, PreferredTagVersionMergesFieldByField) {
 }
 
 TEST_F(FileRecordReaderTest, Id3v2TrackAndYearCandidates) {
-    const std::string audio = DataFile("mpeg/cbr32_mono_mpeg2.mp3");  // no ID3v1 tag
+    const std::string audio = test::TestDataBytes("mpeg/cbr32_mono_mpeg2.mp3");  // no ID3v1 tag
     const struct {
         int version;
         std::string frames;
@@ -333,12 +328,12 @@ TEST_F(FileRecordReaderTest, GuessedEncoderReplacesTheComment) {
         std::string bytes;
         const char* comment;
     } cases[] = {
-        {"x.ogg", DataFile("formats/ogg_comments_mono22k.ogg"), "Ogg Vorbis"},
-        {"x.wav", DataFile("formats/wav_mono8_8k.wav"), "Windows PCM"},
+        {"x.ogg", test::TestDataBytes("formats/ogg_comments_mono22k.ogg"), "Ogg Vorbis"},
+        {"x.wav", test::TestDataBytes("formats/wav_mono8_8k.wav"), "Windows PCM"},
         {"x.mpc", test::MpegPlusVersion7(39, 16000), "MPEGplus"},
         {"x.vqf", test::VqfFile({.chunks = {{"COMT", "comment"}}}), "TwinVQ"},
         {"x.ape", test::MacFile({}), "Monkey's Audio"},
-        {"x.mp3", DataFile("mpeg/cbr64_joint_id3v1.mp3"), ""},  // the guess for this stream is 0
+        {"x.mp3", test::TestDataBytes("mpeg/cbr64_joint_id3v1.mp3"), ""},  // the guess for this stream is 0
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.name, c.bytes, options)->texts[5], c.comment) << c.name;
     // An MPEG stream whose encoder is guessed: Xing header quality 55 gives LAME.

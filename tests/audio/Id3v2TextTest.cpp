@@ -20,7 +20,7 @@ using test::Id3v2Frame;
 using test::Id3v2Tag;
 using test::WithAudio;
 
-std::span<const std::uint8_t> Bytes(const std::string& text) {
+std::span<const std::uint8_t> ByteSpan(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
@@ -67,7 +67,7 @@ TEST(Id3v2TextTest, DecodesEveryEncodingIntoUtf8) {
     };
     for (const auto& c : cases) {
         std::string text = "stale";
-        EXPECT_EQ(DecodeId3v2Text(Bytes(c.data), text), c.code) << c.what;
+        EXPECT_EQ(DecodeId3v2Text(ByteSpan(c.data), text), c.code) << c.what;
         EXPECT_EQ(text, c.text) << c.what;
     }
 }
@@ -75,10 +75,10 @@ TEST(Id3v2TextTest, DecodesEveryEncodingIntoUtf8) {
 TEST(Id3v2TextTest, EncodingZeroIsInTheTagCodePage) {
     SetTagCodePage(*CodePage::Named("KOI8-R"));
     std::string text;
-    EXPECT_EQ(DecodeId3v2Text(Bytes("\0\xF0\xD2\xC9\xD7\xC5\xD4"s), text), TextResult::Ok);
+    EXPECT_EQ(DecodeId3v2Text(ByteSpan("\0\xF0\xD2\xC9\xD7\xC5\xD4"s), text), TextResult::Ok);
     EXPECT_EQ(text, "Привет");
-    EXPECT_EQ(DecodeId3v2Comment(Bytes("\0rus\0\xF0\xD2\xC9"s), 30), "При");
-    EXPECT_EQ(DecodeId3v2Text(Bytes("\x03\xE6\x97\xA5"s), text), TextResult::Ok);  // other encodings keep theirs
+    EXPECT_EQ(DecodeId3v2Comment(ByteSpan("\0rus\0\xF0\xD2\xC9"s), 30), "При");
+    EXPECT_EQ(DecodeId3v2Text(ByteSpan("\x03\xE6\x97\xA5"s), text), TextResult::Ok);  // other encodings keep theirs
     EXPECT_EQ(text, "日");
     SetTagCodePage(CodePage::Latin1());
 }
@@ -103,9 +103,9 @@ TEST(Id3v2TextTest, CommentTextFollowsLanguageAndDescription) {
         {"language only", "\0en"s, ""},
         {"encoding 7", "\x07" "eng\0text"s, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeId3v2Comment(Bytes(c.data), 255), c.text) << c.what;
-    EXPECT_EQ(DecodeId3v2Comment(Bytes("\0eng\0"s + std::string(300, 'c')), 255), std::string(255, 'c'));
-    EXPECT_EQ(DecodeId3v2Comment(Bytes("\x03" "eng\0"s + std::string(300, 'c') + "é"), 300), std::string(300, 'c'));
+    for (const auto& c : cases) EXPECT_EQ(DecodeId3v2Comment(ByteSpan(c.data), 255), c.text) << c.what;
+    EXPECT_EQ(DecodeId3v2Comment(ByteSpan("\0eng\0"s + std::string(300, 'c')), 255), std::string(255, 'c'));
+    EXPECT_EQ(DecodeId3v2Comment(ByteSpan("\x03" "eng\0"s + std::string(300, 'c') + "é"), 300), std::string(300, 'c'));
 }
 
 TEST(Id3v2TextTest, UnsynchronisationDropsZerosBehind0xFF) {
@@ -117,7 +117,7 @@ TEST(Id3v2TextTest, UnsynchronisationDropsZerosBehind0xFF) {
         {"\xFF\0\0\0"s, "\xFF\0\0"s},       {""s, ""s},
     };
     for (const auto& c : cases) {
-        const auto out = RemoveUnsynchronisation(Bytes(c.in));
+        const auto out = RemoveUnsynchronisation(ByteSpan(c.in));
         EXPECT_EQ(std::string(out.begin(), out.end()), c.out);
     }
 }

@@ -24,10 +24,7 @@ namespace {
 using namespace std::string_literals;
 using test::LittleEndian;
 
-std::string DataFile(const QString& relative) {
-    const test::Bytes bytes = test::ReadBytes(test::TestDataPath("formats/" + relative));
-    return {bytes.begin(), bytes.end()};
-}
+std::string FormatFile(const QString& name) { return test::TestDataBytes("formats/" + name); }
 
 AudioStreamInfo ReadFlac(const FileLocation& path) { TFlac r; r.ReadFromFile(path); return r.Info(); }
 AudioStreamInfo ReadOpus(const FileLocation& path) { TOggOpus r; r.ReadFromFile(path); return r.Info(); }
@@ -169,7 +166,7 @@ TEST(StreamReadersTest, FlacBlocksThatRunPastTheEndOrLackStreamInfo) {
 
 TEST(StreamReadersTest, OggPagesThatLie) {
     test::ScratchDir dir;
-    const std::string opus = DataFile("opus_mono8k.opus");
+    const std::string opus = FormatFile("opus_mono8k.opus");
     // A page count of segments past the end, and a file without its last pages: the header
     // packets still read, the duration is unknown.
     std::string cutShort = opus.substr(0, 200);
@@ -329,7 +326,7 @@ TEST(StreamReadersTest, Mp4MovieBehindMediaDataLargerThan4GiB) {
 
 TEST(StreamReadersTest, WavPackHeadersOutsideTheKnownVersionsOrRates) {
     test::ScratchDir dir;
-    const std::string wv = DataFile("wavpack_mono8k.wv");
+    const std::string wv = FormatFile("wavpack_mono8k.wv");
     std::string oldVersion = wv;
     oldVersion[8] = '\x01';
     oldVersion[9] = '\x03';

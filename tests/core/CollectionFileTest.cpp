@@ -1,6 +1,7 @@
 #include "core/CollectionFile.h"
 
 #include "core/RecordCodec.h"
+#include "support/TreeText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// Each node as its level in dots followed by its text.
-std::vector<std::string> Lines(const CollectionTree& tree) {
-    std::vector<std::string> lines;
-    for (Position p = 0; p < tree.Count(); ++p) {
-        lines.push_back(std::string(std::size_t(tree.Level(p)), '.') + std::string(tree.Text(p)));
-    }
-    return lines;
-}
+using test::Lines;
 
 std::string Written(const CollectionTree& tree) {
     std::string out;

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "support/FileSystemTraps.h"
+#include "support/TreeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,11 +50,7 @@ std::vector<std::string> Texts(const CollectionTree& tree) {
     return texts;
 }
 
-RecordNumberFields Numbers(std::string_view text) {
-    RecordNumberFields numbers{};
-    RecordNumbers(text, numbers);
-    return numbers;
-}
+using test::Numbers;
 
 // A volume with a folder, two files, marks and non-ASCII names.
 void AddVolume(CollectionTree& tree, const std::string& name, int files) {

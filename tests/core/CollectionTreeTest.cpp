@@ -1,4 +1,5 @@
 #include "core/CollectionTree.h"
+#include "support/TreeText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ CollectionTree Outline(const std::vector<std::string>& lines) {
     return tree;
 }
 
-std::vector<std::string> Lines(const CollectionTree& tree) {
-    std::vector<std::string> lines;
-    for (Position p = 0; p < tree.Count(); ++p) {
-        lines.push_back(std::string(std::size_t(tree.Level(p)), '.') + std::string(tree.Text(p)));
-    }
-    return lines;
-}
+using test::Lines;
 
 const std::vector<std::string> kSample = {
     "H", ".V1", "..F1", "...a", "...b", "..c", ".V2", "..d", ".V3", "..F2", "...F3", "....e",

@@ -1,6 +1,7 @@
 #include "core/LegacyCollection.h"
 
 #include "core/RecordCodec.h"
+#include "support/TreeText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,7 @@
 namespace velmora {
 namespace {
 
-std::vector<std::string> Lines(const CollectionTree& tree) {
-    std::vector<std::string> lines;
-    for (Position p = 0; p < tree.Count(); ++p) {
-        lines.push_back(std::string(std::size_t(tree.Level(p)), '.') + std::string(tree.Text(p)));
-    }
-    return lines;
-}
+using test::Lines;
 
 // Reads and converts; false when either step refuses the file.
 bool Import(const std::string& text, CollectionTree& tree) {

@@ -1,4 +1,5 @@
 #include "core/RecordCodec.h"
+#include "support/TreeText.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@ namespace {
 
 using namespace std::string_literals;
 
-RecordNumberFields Numbers(std::string_view text) {
-    RecordNumberFields numbers{};
-    RecordNumbers(text, numbers);
-    return numbers;
-}
+using test::Numbers;
 
 RecordTextViews Texts(std::string_view text) {
     RecordTextViews texts;

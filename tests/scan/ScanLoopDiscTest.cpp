@@ -16,12 +16,7 @@
 namespace velmora {
 namespace {
 
-class NoProgress final : public ScanProgress {
-public:
-    void VolumeChanged(std::string_view) override {}
-    void FolderChanged(std::string_view) override {}
-    void FileChanged(std::string_view) override {}
-};
+using test::NoProgress;
 
 TEST(ScanLoopDiscTest, TheSameDiscAtTwoMountPointsGivesTheSameVolume) {
     QTemporaryDir dir;

@@ -34,12 +34,7 @@ using Lines = std::vector<std::string>;
 constexpr int kToday = 46000;
 constexpr std::int32_t kSerial = -559038737;  // 0xDEADBEEF
 
-class NoProgress final : public ScanProgress {
-public:
-    void VolumeChanged(std::string_view) override {}
-    void FolderChanged(std::string_view) override {}
-    void FileChanged(std::string_view) override {}
-};
+using test::NoProgress;
 
 // A temporary folder that is the mount point of a drive labelled DISC.
 class ScanSourceTest : public testing::Test {

@@ -11,7 +11,7 @@ using test::AppendFile;
 using test::AppendFolder;
 using test::AppendVolume;
 
-std::vector<std::string> Names(const CollectionTree& tree, const std::vector<Position>& found) {
+std::vector<std::string> FoundNames(const CollectionTree& tree, const std::vector<Position>& found) {
     std::vector<std::string> names;
     for (const Position p : found) names.emplace_back(RecordName(tree.Text(p)));
     return names;
@@ -60,10 +60,10 @@ TEST(NameSearchTest, WordsCaseAndScopes) {
     };
     for (const Case& c : cases) {
         const std::vector<Position> found = FindByName(tree, 1, {c.text, c.scope, c.matchCase});
-        EXPECT_EQ(Names(tree, found), c.names) << c.text << " scope " << int(c.scope) << " case " << c.matchCase;
+        EXPECT_EQ(FoundNames(tree, found), c.names) << c.text << " scope " << int(c.scope) << " case " << c.matchCase;
     }
     // From a later start, earlier nodes take no part.
-    EXPECT_EQ(Names(tree, FindByName(tree, 6, {"live", SearchScope::DirectoriesAndFiles, false})),
+    EXPECT_EQ(FoundNames(tree, FindByName(tree, 6, {"live", SearchScope::DirectoriesAndFiles, false})),
               (std::vector<std::string>{"Empty live"}));
 }
 
@@ -96,7 +96,7 @@ TEST(NameSearchTest, MatchesNamesAsShownNotTheirStoredEscapes) {
     };
     for (const Case& c : cases) {
         const NameQuery query{c.text, SearchScope::DirectoriesAndFiles, c.matchCase};
-        EXPECT_EQ(Names(tree, FindByName(tree, 1, query)), c.names) << c.text << " case " << c.matchCase;
+        EXPECT_EQ(FoundNames(tree, FindByName(tree, 1, query)), c.names) << c.text << " case " << c.matchCase;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/ViewTreeModel.h"
 #include "core/Collection.h"
 #include "support/SampleCollection.h"
+#include "support/WindowTests.h"
 #include "widgets/WaitWindow.h"
 
 #include <QAction>
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BrowserTest)
+VELMORA_WINDOW_TEST(BrowserTest)
 #include "BrowserTest.moc"

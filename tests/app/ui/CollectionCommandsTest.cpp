@@ -8,6 +8,7 @@
 #include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
 #include "support/SampleCollection.h"
+#include "support/WindowTests.h"
 #include "widgets/WaitWindow.h"
 
 #include <QAction>
@@ -286,5 +287,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CollectionCommandsTest)
+VELMORA_WINDOW_TEST(CollectionCommandsTest)
 #include "CollectionCommandsTest.moc"

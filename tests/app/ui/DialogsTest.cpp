@@ -9,6 +9,7 @@
 #include "support/CollectionBuilder.h"
 #include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
+#include "support/WindowTests.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -218,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DialogsTest)
+VELMORA_WINDOW_TEST(DialogsTest)
 #include "DialogsTest.moc"

@@ -7,6 +7,7 @@
 #include "search/ui/InstantResultsModel.h"
 #include "search/ui/InstantSearchBox.h"
 #include "support/SampleCollection.h"
+#include "support/WindowTests.h"
 #include "widgets/WaitWindow.h"
 
 #include <QApplication>
@@ -173,5 +174,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(InstantSearchTest)
+VELMORA_WINDOW_TEST(InstantSearchTest)
 #include "InstantSearchTest.moc"

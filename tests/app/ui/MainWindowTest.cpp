@@ -6,6 +6,7 @@
 #include "core/BuiltinMessages.h"
 #include "core/Messages.h"
 #include "support/ModalAnswers.h"
+#include "support/WindowTests.h"
 #include "tools/ui/CheckDialog.h"
 
 #include <QAction>
@@ -240,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+VELMORA_WINDOW_TEST(MainWindowTest)
 #include "MainWindowTest.moc"

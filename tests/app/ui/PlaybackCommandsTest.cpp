@@ -6,9 +6,11 @@
 #include "play/Playback.h"
 #include "support/CollectionBuilder.h"
 #include "support/FakeVolumeTable.h"
+#include "support/FileContents.h"
 #include "support/Heartbeat.h"
-#include "support/RecordingLauncher.h"
 #include "support/ModalAnswers.h"
+#include "support/RecordingLauncher.h"
+#include "support/WindowTests.h"
 #include "widgets/WaitWindow.h"
 
 #include <QAction>
@@ -25,10 +27,7 @@ using test::RecordingLauncher;
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
+using test::FileBytes;
 
 }  // namespace
 
@@ -184,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlaybackCommandsTest)
+VELMORA_WINDOW_TEST(PlaybackCommandsTest)
 #include "PlaybackCommandsTest.moc"

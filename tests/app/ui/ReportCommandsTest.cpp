@@ -7,6 +7,7 @@
 #include "support/FileSystemTraps.h"
 #include "support/ModalAnswers.h"
 #include "support/SampleCollection.h"
+#include "support/WindowTests.h"
 
 #include <QAction>
 #include <QDir>
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReportCommandsTest)
+VELMORA_WINDOW_TEST(ReportCommandsTest)
 #include "ReportCommandsTest.moc"

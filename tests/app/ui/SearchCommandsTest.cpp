@@ -17,6 +17,7 @@
 #include "support/SampleCollection.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestData.h"
+#include "support/WindowTests.h"
 #include "widgets/WaitWindow.h"
 
 #include <QAction>
@@ -146,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SearchCommandsTest)
+VELMORA_WINDOW_TEST(SearchCommandsTest)
 #include "SearchCommandsTest.moc"

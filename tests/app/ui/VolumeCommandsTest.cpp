@@ -11,8 +11,10 @@
 #include "core/DerivedValues.h"
 #include "core/RecordCodec.h"
 #include "support/CollectionBuilder.h"
+#include "support/FileContents.h"
 #include "support/ModalAnswers.h"
 #include "support/SampleCollection.h"
+#include "support/WindowTests.h"
 #include "widgets/WaitWindow.h"
 
 #include <QAction>
@@ -58,10 +60,7 @@ RecordNumberFields Numbers(std::string_view record) {
     return numbers;
 }
 
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::FileBytes;
 
 }  // namespace
 
@@ -403,5 +402,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VolumeCommandsTest)
+VELMORA_WINDOW_TEST(VolumeCommandsTest)
 #include "VolumeCommandsTest.moc"

@@ -15,6 +15,7 @@
 #include "support/ModalAnswers.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestData.h"
+#include "support/WindowTests.h"
 #include "tools/ui/FolderTree.h"
 
 #include <QAction>
@@ -326,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VolumeScanCommandsTest)
+VELMORA_WINDOW_TEST(VolumeScanCommandsTest)
 #include "VolumeScanCommandsTest.moc"

@@ -1,5 +1,6 @@
 #include "cover/ui/CoverDialog.h"
 #include "cover/ui/CoverOptionsDialog.h"
+#include "support/WindowTests.h"
 
 #include "support/CollectionBuilder.h"
 #include "support/FakeVolumeTable.h"
@@ -123,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CoverDialogTest)
+VELMORA_WINDOW_TEST(CoverDialogTest)
 #include "CoverDialogTest.moc"

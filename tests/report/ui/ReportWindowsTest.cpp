@@ -7,6 +7,7 @@
 #include "support/CollectionBuilder.h"
 #include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
+#include "support/WindowTests.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReportWindowsTest)
+VELMORA_WINDOW_TEST(ReportWindowsTest)
 #include "ReportWindowsTest.moc"

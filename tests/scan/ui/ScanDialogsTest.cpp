@@ -11,6 +11,7 @@
 #include "support/ModalAnswers.h"
 #include "support/ScanFakes.h"
 #include "support/TestData.h"
+#include "support/WindowTests.h"
 #include "tools/ui/FolderTree.h"
 #include "widgets/MessageWindow.h"
 
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScanDialogsTest)
+VELMORA_WINDOW_TEST(ScanDialogsTest)
 #include "ScanDialogsTest.moc"

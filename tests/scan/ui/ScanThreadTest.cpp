@@ -4,6 +4,7 @@
 #include "scan/ScanThread.h"
 #include "support/FakeVolumeTable.h"
 #include "support/ScanFakes.h"
+#include "support/WindowTests.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -111,5 +112,5 @@ private:
 
 }  // namespace velmora
 
-QTEST_GUILESS_MAIN(velmora::ScanThreadTest)
+VELMORA_WINDOW_TEST(velmora::ScanThreadTest)
 #include "ScanThreadTest.moc"

@@ -2,6 +2,7 @@
 #include "platform/Settings.h"
 #include "search/FindSettings.h"
 #include "search/ui/FindDialog.h"
+#include "support/WindowTests.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FindDialogTest)
+VELMORA_WINDOW_TEST(FindDialogTest)
 #include "FindDialogTest.moc"

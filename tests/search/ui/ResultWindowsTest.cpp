@@ -7,6 +7,7 @@
 #include "search/ui/StatisticsDialog.h"
 #include "support/CollectionBuilder.h"
 #include "support/ModalAnswers.h"
+#include "support/WindowTests.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ResultWindowsTest)
+VELMORA_WINDOW_TEST(ResultWindowsTest)
 #include "ResultWindowsTest.moc"

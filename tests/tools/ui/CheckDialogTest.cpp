@@ -5,6 +5,7 @@
 #include "support/FakeVolumeTable.h"
 #include "support/ModalAnswers.h"
 #include "support/MpegStream.h"
+#include "support/WindowTests.h"
 #include "tools/ui/CheckDialog.h"
 #include "tools/ui/DriveFolderPicker.h"
 
@@ -146,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CheckDialogTest)
+VELMORA_WINDOW_TEST(CheckDialogTest)
 #include "CheckDialogTest.moc"

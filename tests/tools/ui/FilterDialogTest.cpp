@@ -1,6 +1,7 @@
 // The filter dialog offscreen: the fields follow the selected row, Add stops at 100 rows, Remove
 // and the Delete key, and Ok / Cancel through ShowFilterDialog.
 #include "support/ModalAnswers.h"
+#include "support/WindowTests.h"
 #include "tools/ui/FilterDialog.h"
 
 #include <QLineEdit>
@@ -75,5 +76,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FilterDialogTest)
+VELMORA_WINDOW_TEST(FilterDialogTest)
 #include "FilterDialogTest.moc"

@@ -2,6 +2,7 @@
 // real (a tmpfs mounted and unmounted, root only) while the fake table says which drives exist.
 #include "support/FakeVolumeTable.h"
 #include "support/OpenWatch.h"
+#include "support/WindowTests.h"
 #include "tools/ui/FolderTree.h"
 
 #include <QApplication>
@@ -227,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FolderTreeTest)
+VELMORA_WINDOW_TEST(FolderTreeTest)
 #include "FolderTreeTest.moc"

@@ -6,6 +6,7 @@
 #include "support/ModalAnswers.h"
 #include "support/MpegStream.h"
 #include "support/TestData.h"
+#include "support/WindowTests.h"
 #include "tools/ui/FilterDialog.h"
 #include "tools/ui/FolderTree.h"
 #include "tools/ui/RenamerDialog.h"
@@ -372,5 +373,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RenamerDialogTest)
+VELMORA_WINDOW_TEST(RenamerDialogTest)
 #include "RenamerDialogTest.moc"

@@ -5,6 +5,7 @@
 #include "support/ModalAnswers.h"
 #include "support/MpegStream.h"
 #include "support/TestData.h"
+#include "support/WindowTests.h"
 #include "tools/ui/DriveFolderPicker.h"
 #include "tools/ui/TagEditorDialog.h"
 
@@ -229,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TagEditorDialogTest)
+VELMORA_WINDOW_TEST(TagEditorDialogTest)
 #include "TagEditorDialogTest.moc"

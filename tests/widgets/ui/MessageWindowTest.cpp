@@ -1,3 +1,4 @@
+#include "support/WindowTests.h"
 #include "widgets/MessageWindow.h"
 
 #include <QApplication>
@@ -108,5 +109,5 @@ class MessageWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(MessageWindowTest)
+VELMORA_WINDOW_TEST(MessageWindowTest)
 #include "MessageWindowTest.moc"

@@ -1,3 +1,4 @@
+#include "support/WindowTests.h"
 #include "widgets/ProgressWindow.h"
 #include "widgets/WaitWindow.h"
 
@@ -197,5 +198,5 @@ class StepWindowsTest : public QObject {
     }
 };
 
-QTEST_MAIN(StepWindowsTest)
+VELMORA_WINDOW_TEST(StepWindowsTest)
 #include "StepWindowsTest.moc"
