@@ -69,10 +69,6 @@ QString OnOneLine(QString name) {
 
 QByteArray LastComponent(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
 QString Line(const CheckReportRow& row, const std::array<qsizetype, 4>& widths) {
     return row.name.leftJustified(widths[0]) + QStringLiteral("  ") + row.size.rightJustified(widths[1]) +
            QStringLiteral(" Mb  ") + row.duration.rightJustified(widths[2]) + QStringLiteral("  ") +

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace velmora {
 namespace {
 
@@ -266,6 +268,48 @@ TEST_F(CheckToolTest, TheAlbumNameComesFromTheFolder) {
             << folder.toStdString();
     }
     QDir::setCurrent(before);
+}
+
+// An album deeper than any path the system takes is reached, tagged and listed from its folder.
+TEST_F(CheckToolTest, AnAlbumBelowAnyPathLengthIsTaggedInItsFolder) {
+    const QByteArray music = QFile::encodeName(dir_.filePath("music"));
+    ASSERT_EQ(::mkdir(music.constData(), 0755), 0);
+    const QByteArray level(200, 'd');
+    std::vector<int> folders{::open(music.constData(), O_RDONLY | O_DIRECTORY)};
+    for (int depth = 0; depth < 25; ++depth) {  // 5000 bytes of path
+        ASSERT_EQ(::mkdirat(folders.back(), level.constData(), 0755), 0);
+        folders.push_back(::openat(folders.back(), level.constData(), O_RDONLY | O_DIRECTORY));
+    }
+    const char* const kAlbum = "Night Owls [Blue Hours] 1979";
+    ASSERT_EQ(::mkdirat(folders.back(), kAlbum, 0755), 0);
+    const int album = ::openat(folders.back(), kAlbum, O_RDONLY | O_DIRECTORY);
+    const test::Bytes frames = test::MpegFrames(test::kMpeg1Layer3At128, 77);
+    const int track = ::openat(album, "101 Night Owls [Low Tide].mp3", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_EQ(::write(track, frames.data(), frames.size()), ssize_t(frames.size()));
+    ::close(track);
+
+    const std::vector<CheckProblem> problems = CheckTool().Check(music);
+    EXPECT_TRUE(problems.empty()) << problems.front().kind.toStdString() << ": " << problems.front().error;
+    struct stat status {};
+    ASSERT_EQ(::fstatat(album, "101 Night Owls [Low Tide].mp3", &status, 0), 0);
+    EXPECT_EQ(std::size_t(status.st_size), frames.size() + 128);
+    for (const char* list : {"Night Owls [Blue Hours] 1979.txt", "Night Owls [Blue Hours] 1979.m3u"}) {
+        EXPECT_EQ(::fstatat(album, list, &status, 0), 0) << list;
+    }
+
+    // Taken down from the bottom: no path reaches it.
+    for (const char* name : {"101 Night Owls [Low Tide].mp3", "Night Owls [Blue Hours] 1979.txt",
+                             "Night Owls [Blue Hours] 1979.m3u"}) {
+        ::unlinkat(album, name, 0);
+    }
+    ::close(album);
+    ::unlinkat(folders.back(), kAlbum, AT_REMOVEDIR);
+    while (folders.size() > 1) {
+        ::close(folders.back());
+        folders.pop_back();
+        ::unlinkat(folders.back(), level.constData(), AT_REMOVEDIR);
+    }
+    ::close(folders.back());
 }
 
 // Names that are not UTF-8 or hold a line end reach the playlist as the bytes the player needs,
