@@ -270,9 +270,12 @@ TEST_F(CheckToolTest, TheAlbumNameComesFromTheFolder) {
     QDir::setCurrent(before);
 }
 
-// An album deeper than any path the system takes is reached, tagged and listed from its folder.
+// An album deeper than any path the system takes is reached, tagged and listed from its folder,
+// also when the folder is named relative to the current one (as typed on the command line).
 TEST_F(CheckToolTest, AnAlbumBelowAnyPathLengthIsTaggedInItsFolder) {
-    const QByteArray music = QFile::encodeName(dir_.filePath("music"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    const QByteArray music = "music";
     ASSERT_EQ(::mkdir(music.constData(), 0755), 0);
     const QByteArray level(200, 'd');
     std::vector<int> folders{::open(music.constData(), O_RDONLY | O_DIRECTORY)};
@@ -289,6 +292,7 @@ TEST_F(CheckToolTest, AnAlbumBelowAnyPathLengthIsTaggedInItsFolder) {
     ::close(track);
 
     const std::vector<CheckProblem> problems = CheckTool().Check(music);
+    QDir::setCurrent(before);
     EXPECT_TRUE(problems.empty()) << problems.front().kind.toStdString() << ": " << problems.front().error;
     struct stat status {};
     ASSERT_EQ(::fstatat(album, "101 Night Owls [Low Tide].mp3", &status, 0), 0);
