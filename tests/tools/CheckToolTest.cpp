@@ -192,15 +192,17 @@ TEST_F(CheckToolTest, ARunAgainWritesOnlyWhatDiffers) {
 }
 
 // Links in an album folder that lead out of it are reported with their reason; the files they
-// lead to keep their content and their mode.
+// lead to keep their content and their mode. So does a file with a hard link outside whose ID3v2
+// tag would go: not even the ID3v1 tag is added to it.
 TEST_F(CheckToolTest, LinksOutOfTheFolderAreReportedAndLeftAlone) {
     const char* const kAlbum = "Night Owls [Blue Hours] 1979";
-    const std::pair<const char*, const char*> cases[] = {
-        {"Night Owls [Blue Hours] 1979.txt", "Extra files"},
-        {"Night Owls [Blue Hours] 1979.m3u", "Extra files"},
-        {"102 Night Owls [Linked].mp3", "Tag Info"},
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"Night Owls [Blue Hours] 1979.txt", "Extra files", false},
+        {"Night Owls [Blue Hours] 1979.m3u", "Extra files", false},
+        {"102 Night Owls [Linked].mp3", "Tag Info", false},
+        {"102 Night Owls [Hard Linked].mp3", "Tag Info", true},
     };
-    for (const auto& [linkName, kind] : cases) {
+    for (const auto& [linkName, kind, hard] : cases) {
         QTemporaryDir top;
         const QString album = top.filePath(QString("music/") + kAlbum);
         QDir().mkpath(album);
@@ -210,17 +212,22 @@ TEST_F(CheckToolTest, LinksOutOfTheFolderAreReportedAndLeftAlone) {
         test::Append(held, test::MpegFrames(test::kMpeg1Layer3At128, 77));
         test::WriteBytes(outside, held);
         ASSERT_TRUE(QFile::setPermissions(outside, QFile::ReadOwner));
-        ASSERT_TRUE(QFile::link(outside, album + '/' + linkName));
+        const QString link = album + '/' + linkName;
+        if (hard) {
+            ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(link).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(outside, link));
+        }
 
         const std::vector<CheckProblem> problems = CheckTool().Check(QFile::encodeName(top.filePath("music")));
         ASSERT_EQ(problems.size(), 1u) << linkName;
         const bool fileProblem = QString(kind) == "Tag Info";
-        EXPECT_EQ(problems[0].path, QFile::encodeName(fileProblem ? album + '/' + linkName : album));
+        EXPECT_EQ(problems[0].path, QFile::encodeName(fileProblem ? link : album));
         EXPECT_EQ(problems[0].kind, kind);
-        EXPECT_EQ(problems[0].error, ELOOP);
+        EXPECT_EQ(problems[0].error, hard ? EMLINK : ELOOP);
         EXPECT_EQ(test::ReadBytes(outside), held) << linkName;
         EXPECT_EQ(QFile::permissions(outside) & QFile::WriteOwner, 0) << linkName;
-        EXPECT_TRUE(QFileInfo(album + '/' + linkName).isSymLink());
+        EXPECT_EQ(QFileInfo(link).isSymLink(), !hard);
     }
 }
 
