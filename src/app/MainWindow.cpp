@@ -6,6 +6,7 @@
 #include "app/ColumnsDialog.h"
 #include "app/Documentation.h"
 #include "app/MainActions.h"
+#include "app/MountedVolumeCommands.h"
 #include "app/OptionsDialog.h"
 #include "app/ReportCommands.h"
 #include "app/PlaybackCommands.h"
@@ -22,6 +23,7 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Paths.h"
 #include "platform/SystemVolumes.h"
+#include "scan/ui/MountedVolumeBar.h"
 #include "tools/ui/CheckDialog.h"
 #include "tools/ui/RenamerDialog.h"
 #include "tools/ui/TagEditorDialog.h"
@@ -39,6 +41,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace velmora {
 
@@ -63,12 +66,14 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     new ReportCommands(*this, *collection_);  // a child of the window
     searchCommands_ = new SearchCommands(*this, *collection_);
     playbackCommands_ = new PlaybackCommands(*this, *collection_, *browser_);
+    mountedCommands_ = new MountedVolumeCommands(*this, *collection_, *browser_, *scanCommands_, *mountedBar_);
     ConnectCommands();
     Retranslate();
 }
 
 MainWindow::~MainWindow() {
     // The models read the collection: they go before it.
+    delete mountedCommands_;
     delete scanCommands_;
     delete volumeCommands_;
     delete searchCommands_;
@@ -175,7 +180,14 @@ void MainWindow::BuildBrowser() {
     splitter_->setChildrenCollapsible(false);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({width() / 3, width() - width() / 3});
-    setCentralWidget(splitter_);
+    mountedBar_ = new MountedVolumeBar;
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(mountedBar_);
+    layout->addWidget(splitter_, 1);
+    setCentralWidget(central);
 }
 
 void MainWindow::BuildStatusBar() {

@@ -65,6 +65,15 @@ std::vector<Mount> DriveList(const VolumeTable& table) {
     return drives;
 }
 
+std::vector<ReadableDrive> ReadableDrives(const VolumeTable& table) {
+    std::vector<ReadableDrive> drives;
+    for (Mount& mount : DriveList(table)) {
+        if (std::optional<VolumeInformation> volume = table.ReadVolumeInformation(mount))
+            drives.push_back({std::move(mount), std::move(*volume)});
+    }
+    return drives;
+}
+
 std::optional<PathOnDrive> DriveOfPath(const VolumeTable& table, const QByteArray& path) {
     const QByteArray resolved = ResolvedPath(path);
     if (resolved.isEmpty()) return std::nullopt;

@@ -24,6 +24,12 @@ struct Mount {
 struct VolumeInformation {
     QString label;
     std::int32_t serial = 0;
+    // The file system has no label of its own: label is the mount point's last component, which
+    // does not tell the medium.
+    bool labelFromMountPoint = false;
+
+    // The label that tells the medium: empty when it has none.
+    QString OwnLabel() const { return labelFromMountPoint ? QString() : label; }
 };
 
 struct DiskSpace {
@@ -49,6 +55,13 @@ inline constexpr char kNoDiscLabel[] = "NO DISC";
 // whatever is mounted at "/" always stays), the visible one of mounts stacked on one mount point,
 // sorted by mount point.
 std::vector<Mount> DriveList(const VolumeTable& table);
+
+struct ReadableDrive {
+    Mount mount;
+    VolumeInformation volume;
+};
+// The drives whose volume can be read, in drive order, each read once.
+std::vector<ReadableDrive> ReadableDrives(const VolumeTable& table);
 
 struct PathOnDrive {
     QByteArray path;  // with its links resolved; a path that does not exist, only cleaned
