@@ -74,6 +74,12 @@ std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& anal
 void AnalysisPipeline::Push(Step step) {
     const bool isJob = step.kind == Kind::File && !step.done;
     std::unique_lock lock(mutex_);
+    // Nothing waits before a finished step: it is handed over at once, without queueing.
+    if (!isJob && steps_.empty()) {
+        lock.unlock();
+        Apply(step);
+        return;
+    }
     steps_.push_back(std::move(step));
     if (isJob) {
         jobs_.push_back(&steps_.back());

@@ -9,6 +9,7 @@
 #include "scan/ScanState.h"
 #include "scan/SourceVolume.h"
 #include "scan/SourceWalker.h"
+#include "scan/StatusPrefetcher.h"
 #include "scan/VolumeBuilder.h"
 
 #include <QFile>
@@ -111,6 +112,7 @@ ScanOutcome ScanSource(const VolumeTable& volumes, const ScanRequest& request, c
     ScanStateBuilder state(next);
     VolumeBuilder builder(outcome.volume, name);
     {
+        const StatusPrefetcher prefetcher(source->path, previous, reuse ? request.workers : 0);
         AnalysisPipeline pipeline(builder, &state, analysers, request.workers);
         SourceWalker walker(pipeline, state, previousScan ? &*previousScan : nullptr,
                             MountPointsBelow(volumes, source->path), progress, stop, outcome);

@@ -24,7 +24,7 @@ struct Header {
     std::uint32_t version;
     std::uint32_t entrySize;
     std::uint64_t identityHash;  // of the label and the path part
-    std::uint64_t bodyHash;      // of the entries and the names
+    std::uint64_t bodyHash;      // of the entries and the names (BodyHash)
     std::uint64_t settings;
     std::uint64_t volume;
     std::uint32_t fileSystem;
@@ -45,6 +45,14 @@ std::size_t IdentitySize(const Header& header) {
 }
 std::size_t BodySize(const Header& header) {
     return std::size_t(header.entries) * sizeof(ScanStateEntry) + header.namesSize;
+}
+
+std::string_view BytesOf(const std::vector<ScanStateEntry>& entries) {
+    return {reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(ScanStateEntry)};
+}
+
+std::uint64_t BodyHash(const ScanState& state) {
+    return CombineHashes(StableHash(BytesOf(state.entries)), StableHash(state.names));
 }
 
 bool ReadFully(int fd, char* data, std::size_t size) {
@@ -92,7 +100,7 @@ ScanStateRead Read(const QString& path, ScanState& state, bool identityOnly) {
     if (fd < 0) return errno == ENOENT ? ScanStateRead::kMissing : ScanStateRead::kDamaged;
     struct stat status {};
     Header header{};
-    std::string identity, body;
+    std::string identity;
     bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
                 std::size_t(status.st_size) >= sizeof header &&
                 ReadFully(fd, reinterpret_cast<char*>(&header), sizeof header) &&
@@ -104,11 +112,16 @@ ScanStateRead Read(const QString& path, ScanState& state, bool identityOnly) {
         read = ReadFully(fd, identity.data(), identity.size()) && StableHash(identity) == header.identityHash;
     }
     if (read && !identityOnly) {
-        body.resize(BodySize(header));
-        read = ReadFully(fd, body.data(), body.size()) && StableHash(body) == header.bodyHash;
+        state.entries.resize(header.entries);
+        state.names.resize(header.namesSize);
+        read = ReadFully(fd, reinterpret_cast<char*>(state.entries.data()), BytesOf(state.entries).size()) &&
+               ReadFully(fd, state.names.data(), state.names.size()) && BodyHash(state) == header.bodyHash;
     }
     ::close(fd);
-    if (!read) return ScanStateRead::kDamaged;
+    if (!read) {
+        state = {};
+        return ScanStateRead::kDamaged;
+    }
 
     state.settings = header.settings;
     state.volume = header.volume;
@@ -117,13 +130,7 @@ ScanStateRead Read(const QString& path, ScanState& state, bool identityOnly) {
     state.serial = header.serial;
     state.label = QString::fromUtf8(identity.data(), header.labelSize);
     state.pathPart.assign(identity.data() + header.labelSize, header.pathPartSize);
-    if (identityOnly) return ScanStateRead::kRead;
-
-    const std::size_t entriesSize = std::size_t(header.entries) * sizeof(ScanStateEntry);
-    state.entries.resize(header.entries);
-    std::memcpy(state.entries.data(), body.data(), entriesSize);
-    state.names.assign(body.data() + entriesSize, header.namesSize);
-    if (!Consistent(state)) {
+    if (!identityOnly && !Consistent(state)) {
         state = {};
         return ScanStateRead::kDamaged;
     }
@@ -161,19 +168,14 @@ int WriteScanState(const QString& path, const ScanState& state) {
     identity += state.pathPart;
     identity.resize(IdentitySize(header), '\0');
     header.identityHash = StableHash(identity);
-    std::string bytes(sizeof header, '\0');
-    bytes.reserve(sizeof header + identity.size() + BodySize(header));
-    bytes += identity;
-    const std::size_t bodyStart = bytes.size();
-    bytes.append(reinterpret_cast<const char*>(state.entries.data()), state.entries.size() * sizeof(ScanStateEntry));
-    bytes += state.names;
-    header.bodyHash = StableHash(std::string_view(bytes).substr(bodyStart));
-    std::memcpy(bytes.data(), &header, sizeof header);
+    header.bodyHash = BodyHash(state);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return EACCES;
     SafeFileWriter writer(path);
     errno = 0;
-    if (!writer.Open() || !writer.Write(bytes) || writer.Commit() == SafeFileWriter::Outcome::Failed) {
+    if (!writer.Open() || !writer.Write({reinterpret_cast<const char*>(&header), sizeof header}) ||
+        !writer.Write(identity) || !writer.Write(BytesOf(state.entries)) || !writer.Write(state.names) ||
+        writer.Commit() == SafeFileWriter::Outcome::Failed) {
         return errno != 0 ? errno : EIO;
     }
     return 0;
