@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ScanState written;
         const std::size_t entries = (size - 1) / 2 / sizeof(ScanStateEntry);
         written.entries.resize(entries);
-        std::memcpy(written.entries.data(), data + 1, entries * sizeof(ScanStateEntry));
+        if (entries > 0) std::memcpy(written.entries.data(), data + 1, entries * sizeof(ScanStateEntry));
         written.names.assign(reinterpret_cast<const char*>(data) + 1 + entries * sizeof(ScanStateEntry),
                              size - 1 - entries * sizeof(ScanStateEntry));
         written.records = data[0] / 2;
