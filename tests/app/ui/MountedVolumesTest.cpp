@@ -1,7 +1,8 @@
 // The main window notices a catalogued drive when it comes back: a loop-mounted ext4 image holding
 // two catalogued volumes (the drive and a folder of it) is unmounted and mounted again; the bar
 // above the browser offers both within two seconds, Update updates one, Not now declines the
-// other, and the browser shows the drive's state. Needs root.
+// other, and the browser shows the drive's state. With the setting to update without asking, the
+// next time both are updated and nothing is offered. Needs root.
 #include "app/Browser.h"
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
@@ -9,6 +10,7 @@
 #include "app/ViewTreeModel.h"
 #include "core/Collection.h"
 #include "core/RecordCodec.h"
+#include "scan/ScanState.h"
 #include "scan/ui/MountedVolumeBar.h"
 #include "scan/ui/SourceDialog.h"
 #include "support/LoopDisc.h"
@@ -75,8 +77,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.MountedVolumes().Drives().front().state == DriveState::kOffline, 2000);
         QCOMPARE(window.CollectionBrowser().TreeModel().IndexOf(1).data(Qt::ToolTipRole).toString(), "Offline");
 
-        const test::LoopDisc disc(dir_, {mountPoint});
-        QVERIFY2(disc.Error().isEmpty(), qPrintable(disc.Error()));
+        std::optional<test::LoopDisc> disc;
+        disc.emplace(dir_, QStringList{mountPoint});
+        QVERIFY2(disc->Error().isEmpty(), qPrintable(disc->Error()));
         QTRY_COMPARE_WITH_TIMEOUT(bar.OfferCount(), 2, 2000);
         QVERIFY(bar.isVisible());
         QStringList texts;
@@ -99,6 +102,20 @@ private slots:
         QCOMPARE(bar.OfferCount(), 0);
         QVERIFY(!bar.isVisible());
         QCOMPARE(tree.Text(tree.Child(0, 1)), std::string_view(before));
+
+        window.AppSettings().UpdateMounted = true;
+        QVERIFY(window.CurrentCollection().Save(dir_.filePath("music.col"), false).ok);
+        disc.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(window.MountedVolumes().Drives().front().state == DriveState::kOffline, 2000);
+        disc.emplace(dir_, QStringList{mountPoint});
+        QVERIFY2(disc->Error().isEmpty(), qPrintable(disc->Error()));
+        // Each update of the saved collection keeps what it saw: two volumes, two state files.
+        const QDir kept(VolumeStoreFolder(kScanStateStore, dir_.filePath("music.col")));
+        QTRY_COMPARE_WITH_TIMEOUT(kept.entryList(QDir::Files).size(), 2, 4000);
+        QVERIFY(window.CurrentCollection().CollectionChanged());
+        QCOMPARE(bar.OfferCount(), 0);
+        QCOMPARE(tree.ChildCount(0), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(window.MountedVolumes().Drives().back().state == DriveState::kMounted, 2000);
     }
 };
 
