@@ -112,7 +112,7 @@ def ffprobe(path):
     out = subprocess.run(["ffprobe", "-v", "error", "-print_format", "json", "-show_format", "-show_streams", path],
                          capture_output=True, text=True).stdout
     data = json.loads(out)
-    stream = data["streams"][0]
+    stream = next((s for s in data["streams"] if s.get("codec_type") == "audio"), {})
     tags = {k.lower(): v for k, v in data["format"].get("tags", {}).items()}
     tags.update({k.lower(): v for k, v in stream.get("tags", {}).items()})
     return {"duration": float(data["format"].get("duration", 0)), "rate": int(stream.get("sample_rate", 0)),

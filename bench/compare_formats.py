@@ -2,17 +2,21 @@
 """Compares `velmora-cli analyse` with ffprobe and mediainfo over today's formats.
 
 Generates FLAC (native, and in Ogg as .oga), Ogg Opus (.opus, and .ogg), MP4 (AAC with the moov
-atom at the end and at the front, ALAC), WavPack and Musepack SV8 files at several rates, channel
-counts, sample widths and lengths, tagged with Cyrillic and Greek texts, analyses each with the
-three programs and prints every field that differs, grouped by kind, then a summary. Durations
-must agree within a second, rates and channels exactly; the bit rate the catalogue estimates
-from size and duration is compared with ffprobe's within 15 % for files of 5 s or more (shorter
-ones are off by the rounding to whole seconds and KiB). mediainfo names the input rate of an Opus
-stream, not its 48 kHz, and no channel count for Musepack: those are not compared.
+atom at the end and at the front, ALAC, FLAC, Opus, AC-3, E-AC-3, MP3), WavPack (PCM, DSD from
+DSF files, streams written to a pipe), Musepack SV8, WAV (RF64, LIST INFO) and Ogg files whose
+Theora video stream comes first, at several rates, channel counts, sample widths and lengths,
+tagged with Cyrillic and Greek texts; adds the fixtures of tests/data/formats; analyses each with
+the three programs and prints every field that differs, grouped by kind, then a summary.
+Durations must agree within a second, rates and channels exactly; the bit rate the catalogue
+estimates from size and duration is compared with ffprobe's within 15 % for files of 5 s or
+more (shorter ones are off by the rounding to whole seconds and KiB). mediainfo names the input
+rate of an Opus stream, not its 48 kHz, and no channel count for Musepack: those are not
+compared. Differences whose cause is known are listed apart, each with its reason (KNOWN).
 
     bench/compare_formats.py build/src/velmora-cli [SCRATCH_FOLDER]
 """
 import collections
+import glob
 import os
 import random
 import subprocess
@@ -22,6 +26,22 @@ import compare_analyse as base
 random.seed(16)
 WORK = base.WORK
 TITLE = "Песня Τραγούδι %d"
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "formats")
+AUDIO = (".flac", ".oga", ".ogg", ".ogv", ".opus", ".m4a", ".mp4", ".wv", ".mpc", ".wav", ".ape")
+
+# Differences with a known cause: (kind of difference, what the file name contains, why).
+KNOWN = [
+    ("sample rate", "dsd", "DSD is given at its 1-bit rate; ffprobe and mediainfo give the PCM rate "
+                           "of their decoder, an eighth of it"),
+    ("duration", "unknown_length", "no length in the header: counted from the last block; ffprobe gives none"),
+    ("duration", "pipe", "no length in the header: counted from the last block; ffprobe gives none"),
+    ("channel code", "heaac_mono", "ffmpeg decodes mono HE-AAC to two channels (parametric stereo may "
+                                   "follow); the AudioSpecificConfig and mediainfo say one"),
+]
+
+
+def known_reason(kind, name):
+    return next((why for k, part, why in KNOWN if kind.startswith(k) and part in name), None)
 
 
 def generate():
@@ -77,6 +97,39 @@ def generate():
     src = os.path.join(WORK, "src-float.wav")
     base.run("sox", "-n", "-r", "44100", "-c", "2", "-e", "floating-point", "-b", "32", src, "synth", "2", "sine", "440")
     base.run("wavpack", "-q", src, "-o", out("wavpack-44100-2-32f.wv"))
+    # WavPack DSD from DSF files, and PCM streams written to a pipe (no length in the header).
+    for seconds in (3, 10):
+        dsf = os.path.join(WORK, "dsd-%d.dsf" % seconds)
+        base.run("python3", os.path.join(FIXTURES, "write_dsf.py"), dsf, str(seconds))
+        base.run("wavpack", "-q", dsf, "-o", out("wavpack-dsd64-%d.wv" % seconds))
+    for rate, channels in ((8000, 1), (44100, 2), (96000, 2)):
+        raw = subprocess.run(["sox", source(rate, channels, 7), "-t", "raw", "-"], capture_output=True, check=True).stdout
+        with open(out("wavpack-pipe-%d-%d.wv" % (rate, channels)), "wb") as wv:
+            subprocess.run(["wavpack", "-q", "-y", "--raw-pcm=%d,16,%d" % (rate, channels), "-", "-o", "-"], input=raw,
+                           stdout=wv, stderr=subprocess.DEVNULL, check=True)
+    # MP4 with other codecs, RF64 and INFO in WAV, and Ogg with Theora first.
+    for rate in (32000, 44100, 48000):
+        for channels in (1, 2, 6):
+            src = source(rate, channels, random.choice([2.5, 7, 19]))
+            meta = ["-metadata", "title=" + TITLE % rate, "-metadata", "artist=Группа"]
+            codecs = [("flac", ["-c:a", "flac", "-strict", "experimental"]), ("ac3", ["-c:a", "ac3"]),
+                      ("eac3", ["-c:a", "eac3"])]
+            if rate == 48000:
+                codecs.append(("opus", ["-c:a", "libopus", "-strict", "experimental"]))
+            if channels <= 2:
+                codecs.append(("mp3", ["-c:a", "libmp3lame"]))
+            for codec, args in codecs:
+                base.run("ffmpeg", "-loglevel", "error", "-y", "-i", src, *args, *meta, "-f", "mp4",
+                         out("mp4%s-%d-%d.m4a" % (codec, rate, channels)))
+            if channels <= 2:
+                base.run("ffmpeg", "-loglevel", "error", "-y", "-i", src, "-rf64", "always", *meta,
+                         out("rf64-%d-%d.wav" % (rate, channels)))
+                base.run("ffmpeg", "-loglevel", "error", "-y", "-i", src, *meta, "-metadata", "track=%d" % rate,
+                         out("info-%d-%d.wav" % (rate, channels)))
+                base.run("ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=s=32x32:r=5:d=3", "-i", src,
+                         "-shortest", "-c:v", "libtheora", "-c:a", "libvorbis", *meta,
+                         out("theora-%d-%d.ogv" % (rate, channels)))
+    files += sorted(f for f in glob.glob(os.path.join(FIXTURES, "*")) if f.endswith(AUDIO))
     return files
 
 
@@ -91,14 +144,25 @@ def channel_codes(channels):
     return {4} if channels == 1 else {1, 2, 3} if channels == 2 else {0}
 
 
+class Differences(collections.defaultdict):
+    """Differences by kind; those with a known cause go under that cause instead."""
+
+    def __init__(self):
+        super().__init__(list)
+
+    def add(self, kind, name, text):
+        why = known_reason(kind, name)
+        self["KNOWN %s: %s" % (kind, why) if why else kind].append(text)
+
+
 def compare(files):
-    differences = collections.defaultdict(list)
+    differences = Differences()
     records = base.velmora(files)
     for path in files:
         name = os.path.basename(path)
         record = records[path]
         if record == ["skipped"] or int(record[4]) == 0:
-            differences["not accepted"].append(name)
+            differences.add("not accepted", name, name)
             continue
         n = [int(x) for x in record[:6]]
         t = record[6:]
@@ -106,27 +170,27 @@ def compare(files):
         general, audio = base.mediainfo(path)
         seconds = abs(n[1])
         if abs(seconds - probe["duration"]) >= 1:
-            differences["duration (s): velmora vs ffprobe"].append("%s: %d vs %.3f" % (name, seconds, probe["duration"]))
+            differences.add("duration (s): velmora vs ffprobe", name, "%s: %d vs %.3f" % (name, seconds, probe["duration"]))
         media_seconds = float(general.get("Duration", 0))
         if abs(seconds - media_seconds) >= 1:
-            differences["duration (s): velmora vs mediainfo"].append("%s: %d vs %.3f" % (name, seconds, media_seconds))
+            differences.add("duration (s): velmora vs mediainfo", name, "%s: %d vs %.3f" % (name, seconds, media_seconds))
         if n[2] != probe["rate"] // 10:
-            differences["sample rate / 10 vs ffprobe"].append("%s: %d vs %d" % (name, n[2], probe["rate"] // 10))
+            differences.add("sample rate / 10 vs ffprobe", name, "%s: %d vs %d" % (name, n[2], probe["rate"] // 10))
         if n[4] != 21 and n[2] != int(float(audio.get("SamplingRate", 0))) // 10:
-            differences["sample rate / 10 vs mediainfo"].append("%s: %d vs %s" % (name, n[2], audio.get("SamplingRate")))
+            differences.add("sample rate / 10 vs mediainfo", name, "%s: %d vs %s" % (name, n[2], audio.get("SamplingRate")))
         if n[3] not in channel_codes(probe["channels"]):
-            differences["channel code"].append("%s: %d vs %d channels" % (name, n[3], probe["channels"]))
+            differences.add("channel code", name, "%s: %d vs %d channels" % (name, n[3], probe["channels"]))
         if "Channels" in audio and n[3] not in channel_codes(int(audio["Channels"])):
-            differences["channel code vs mediainfo"].append("%s: %d vs %s" % (name, n[3], audio.get("Channels")))
+            differences.add("channel code vs mediainfo", name, "%s: %d vs %s" % (name, n[3], audio.get("Channels")))
         theirs = ffprobe_bit_rate(path)
         ours = int(n[0] * 8 * 1.024 / seconds) if seconds else 0
         if theirs and probe["duration"] >= 5 and abs(ours - theirs) > 0.15 * theirs:
-            differences["estimated bit rate (kbit/s) off by more than 15 %"].append("%s: %d vs %.1f" % (name, ours, theirs))
+            differences.add("estimated bit rate (kbit/s) off by more than 15 %", name, "%s: %d vs %.1f" % (name, ours, theirs))
         tags = probe["tags"]
         track = tags.get("track", tags.get("tracknumber", "")).split("/")[0]
         for label, ours_text, their_text in (("title", t[0], tags.get("title", "")), ("track", t[3], track)):
             if ours_text != their_text.strip():
-                differences["tag " + label].append("%s: %r vs %r" % (name, ours_text, their_text))
+                differences.add("tag " + label, name, "%s: %r vs %r" % (name, ours_text, their_text))
     return differences
 
 

@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth openbox x11-utils fonts-liberation poppler-utils
   help2man desktop-file-utils appstream shared-mime-info
-  lame vorbis-tools sox twolame id3v2 e2fsprogs util-linux mount
+  lame vorbis-tools sox twolame id3v2 e2fsprogs util-linux mount python3
 )
 
 missing=()

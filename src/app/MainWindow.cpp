@@ -226,7 +226,7 @@ void MainWindow::ConnectCommands() {
     connect(a.Statistic1, &QAction::triggered, searchCommands_, &SearchCommands::ShowStatistics);
     connect(a.TagEditor1, &QAction::triggered, this, [this] { TagEditorDialog(*volumes_, settings_, this).exec(); });
     connect(a.FileRenamer1, &QAction::triggered, this, [this] { RenamerDialog(*volumes_, settings_, this).exec(); });
-    connect(a.Check1, &QAction::triggered, this, [this] { CheckDialog(*volumes_, this).exec(); });
+    connect(a.Check1, &QAction::triggered, this, [this] { CheckDialog(*volumes_, settings_, this).exec(); });
 }
 
 void MainWindow::Retranslate() {

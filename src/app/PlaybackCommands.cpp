@@ -22,7 +22,9 @@ namespace {
 // Play opens the playlist through the desktop (xdg-open or the portal).
 class DesktopLauncher final : public ProcessLauncher {
 public:
-    void OpenWithDesktop(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool OpenWithDesktop(const QString& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
 };
 
 // The last node's name from its last "\" on ("Rock CDs\Music\Rock" proposes "Rock").

@@ -3,6 +3,7 @@
 #include "audio/ByteOrder.h"
 #include "audio/Id3v1.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace {
 constexpr std::size_t kFooterSize = 32;
 constexpr std::uint32_t kItemTypeMask = 0x06;  // 0: UTF-8 text
 constexpr std::size_t kMinItemSize = 8 + 2;    // lengths and flags, a one-letter key and its zero
+// Taggers write the items smallest first, so the texts come before any picture.
+constexpr std::size_t kMaxItemBytes = 1 << 20;
 
 // The offset the footer ends at: the file's end, or the start of its ID3v1 tag.
 std::int64_t TagEnd(AudioFile& file) {
@@ -33,7 +36,7 @@ bool ReadApeTag(AudioFile& file, TagTexts& texts) {
     const std::int64_t size = LoadLE32(footer + 12);  // the items and the footer
     std::uint32_t count = LoadLE32(footer + 16);
     if (size < std::int64_t(kFooterSize) || size > end) return false;
-    const std::size_t itemBytes = std::size_t(size) - kFooterSize;
+    const std::size_t itemBytes = std::min(std::size_t(size) - kFooterSize, kMaxItemBytes);
     std::vector<std::uint8_t> items(itemBytes);
     if (!file.ReadExact(end - size, items.data(), itemBytes)) return false;
     std::size_t at = 0;

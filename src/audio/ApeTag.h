@@ -2,7 +2,8 @@
 
 // An APEv2 (or APEv1) tag at the end of a file, in front of an ID3v1 tag when there is one: the
 // footer, then the items it counts (a value length, flags, a key ended by a zero byte, the
-// value). Only text items are taken; the tag is read in one piece no larger than the file.
+// value). Only text items are taken, from the first MiB of the items: the tag is read in one piece
+// no larger than that.
 
 #include "audio/AudioFile.h"
 #include "audio/TagTexts.h"

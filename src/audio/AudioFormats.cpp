@@ -14,6 +14,7 @@ constexpr std::pair<std::string_view, AudioFormat> kExtensions[] = {
     {"vqf", AudioFormat::kTwinVQ},
     {"ogg", AudioFormat::kOgg},
     {"oga", AudioFormat::kOgg},
+    {"ogv", AudioFormat::kOgg},
     {"wav", AudioFormat::kWav},
     {"mac", AudioFormat::kMonkey},
     {"ape", AudioFormat::kMonkey},

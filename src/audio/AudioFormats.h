@@ -2,9 +2,9 @@
 
 // The audio formats Velmora catalogues and the file name extensions that select them:
 // MPEG audio "*.mpa;*.mp1;*.mp2;*.mp3", MPEGplus "*.mp+;*.mpc", TwinVQ "vqf", Ogg Vorbis "ogg",
-// WAV "wav", Monkey's Audio "*.mac;*.ape", and today's formats: Ogg Vorbis, Opus or FLAC "oga",
-// FLAC "flac", Opus "opus", MP4 "*.m4a;*.m4b;*.mp4", WavPack "wv". Extensions are compared
-// without regard to case.
+// WAV "wav", Monkey's Audio "*.mac;*.ape", and today's formats: Ogg Vorbis, Opus or FLAC "oga"
+// and "ogv" (the audio beside a video stream), FLAC "flac", Opus "opus", MP4 "*.m4a;*.m4b;*.mp4",
+// WavPack "wv". Extensions are compared without regard to case.
 
 #include <string_view>
 

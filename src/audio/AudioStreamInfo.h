@@ -19,6 +19,7 @@ struct AudioStreamInfo {
     int bitsPerSample = 0;        // 0 for a lossy stream
     std::uint64_t samples = 0;    // per channel; 0 when unknown
     double duration = 0;          // seconds
+    std::int64_t streamStart = 0; // behind the ID3v2 tags in front of the stream
     TagTexts tags;
 };
 

@@ -120,6 +120,7 @@ bool FileRecordReader::ReadMpegPlus(const NativePath& path, FileRecordFields& re
         t[kYear] = Clean(mpc.Year());
         t[kComment] = Clean(mpc.Comment());
     }
+    TakeLeadingId3v2Tag(path, mpc.StreamStart(), t);
     if (options_.guessedEncoderAsComment) t[kComment] = mpc.FormatName();
     return true;
 }
@@ -181,6 +182,10 @@ bool FileRecordReader::ReadWav(const NativePath& path, FileRecordFields& record)
     n[kChannelMode] = ChannelCode(wav_.Channels());
     n[kFormat] = format::kWav;
     n[kFormatDetail] = wav_.BitsPerSample();
+    // The INFO texts stand as a format's plain tag does beside an ID3v2 tag, here in a chunk.
+    TakeTagTexts(wav_.Tags(), record.texts);
+    if (wav_.Id3ChunkOffset() != 0) TakeId3v2Tag(path, wav_.Id3ChunkOffset(), record.texts);
+    TakeLeadingId3v2Tag(path, wav_.StreamStart(), record.texts);
     if (options_.guessedEncoderAsComment) record.texts[kComment] = "Windows PCM";
     return true;
 }
@@ -196,6 +201,7 @@ bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& reco
     n[kFormat] = format::kMonkey;
     n[kFormatDetail] = monkey_.BitsPerSample();
     TakeTagTexts(monkey_.Tags(), record.texts);
+    TakeLeadingId3v2Tag(path, monkey_.StreamStart(), record.texts);
     if (options_.guessedEncoderAsComment) record.texts[kComment] = "Monkey's Audio";
     return true;
 }
@@ -203,31 +209,53 @@ bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& reco
 bool FileRecordReader::ReadFlac(const NativePath& path, FileRecordFields& record) {
     flac_.ReadFromFile(path);
     const AudioStreamInfo& info = flac_.Info();
-    return TakeStream(info, format::kFlac, info.bitsPerSample, false, "FLAC", record);
+    return TakeStream(path, info, format::kFlac, info.bitsPerSample, false, "FLAC", record);
 }
 
 bool FileRecordReader::ReadOpus(const NativePath& path, FileRecordFields& record) {
     opus_.ReadFromFile(path);
-    return TakeStream(opus_.Info(), format::kOpus, format::kOpus, true, "Opus", record);
+    return TakeStream(path, opus_.Info(), format::kOpus, format::kOpus, true, "Opus", record);
 }
 
 bool FileRecordReader::ReadMp4(const NativePath& path, FileRecordFields& record) {
     mp4_.ReadFromFile(path);
     const AudioStreamInfo& info = mp4_.Info();
-    if (mp4_.AudioCodec() == TMp4Audio::Codec::kAlac) {
-        return TakeStream(info, format::kAlac, info.bitsPerSample, false, "ALAC", record);
+    switch (mp4_.AudioCodec()) {
+    case TMp4Audio::Codec::kAlac: return TakeStream(path, info, format::kAlac, info.bitsPerSample, false, "ALAC", record);
+    case TMp4Audio::Codec::kFlac: return TakeStream(path, info, format::kFlac, info.bitsPerSample, false, "FLAC", record);
+    case TMp4Audio::Codec::kOpus: return TakeStream(path, info, format::kOpus, format::kOpus, true, "Opus", record);
+    case TMp4Audio::Codec::kAc3: return TakeStream(path, info, format::kAc3, format::kAc3, false, "AC-3", record);
+    case TMp4Audio::Codec::kEac3: return TakeStream(path, info, format::kEac3, format::kEac3, false, "E-AC-3", record);
+    case TMp4Audio::Codec::kMpegAudio: return TakeMp4MpegAudio(path, record);
+    case TMp4Audio::Codec::kAac:
+    case TMp4Audio::Codec::kNone: break;
     }
-    return TakeStream(info, format::kAac, format::kAac, true, "AAC", record);
+    return TakeStream(path, info, format::kAac, format::kAac, true, "AAC", record);
+}
+
+// MPEG audio keeps the numbers of an MPEG file: version, layer and channel mode from its first
+// frame, or version 1, Layer 3 and the channel count when that frame cannot be read.
+bool FileRecordReader::TakeMp4MpegAudio(const NativePath& path, FileRecordFields& record) {
+    const AudioStreamInfo& info = mp4_.Info();
+    if (!TakeStream(path, info, 1, 3, true, "MP3", record)) return false;
+    const TMpegFrameHdr& frame = mp4_.FirstMpegFrame();
+    if (frame.IsValid()) {
+        auto& n = record.numbers;
+        n[kChannelMode] = frame.ChannelMode() + 1;
+        n[kFormat] = frame.Version();
+        n[kFormatDetail] = frame.Layer();
+    }
+    return true;
 }
 
 bool FileRecordReader::ReadWavPack(const NativePath& path, FileRecordFields& record) {
     wavPack_.ReadFromFile(path);
     const AudioStreamInfo& info = wavPack_.Info();
-    return TakeStream(info, format::kWavPack, info.bitsPerSample, false, "WavPack", record);
+    return TakeStream(path, info, format::kWavPack, info.bitsPerSample, false, "WavPack", record);
 }
 
-bool FileRecordReader::TakeStream(const AudioStreamInfo& info, int format, int detail, bool variableRate,
-                                  std::string_view encoder, FileRecordFields& record) {
+bool FileRecordReader::TakeStream(const NativePath& path, const AudioStreamInfo& info, int format, int detail,
+                                  bool variableRate, std::string_view encoder, FileRecordFields& record) {
     auto& n = record.numbers;
     n[kSizeKib] = Kib(info.fileSize);
     if (!info.valid) return false;
@@ -238,8 +266,19 @@ bool FileRecordReader::TakeStream(const AudioStreamInfo& info, int format, int d
     n[kFormat] = format;
     n[kFormatDetail] = detail;
     TakeTagTexts(info.tags, record.texts);
+    TakeLeadingId3v2Tag(path, info.streamStart, record.texts);
     if (options_.guessedEncoderAsComment) record.texts[kComment] = encoder;
     return true;
+}
+
+void FileRecordReader::TakeId3v2Tag(const NativePath& path, std::int64_t offset, RecordTextFields& texts) {
+    if (id3v2_.LoadFromFile(path, offset) == 0) MergeId3v2Tag(id3v2_, options_.preferTag, kId3v2TextLength, texts);
+}
+
+void FileRecordReader::TakeLeadingId3v2Tag(const NativePath& path, std::int64_t streamStart, RecordTextFields& texts) {
+    if (streamStart > 0 && std::all_of(texts.begin(), texts.end(), [](const std::string& text) { return text.empty(); })) {
+        TakeId3v2Tag(path, 0, texts);
+    }
 }
 
 bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& record) {

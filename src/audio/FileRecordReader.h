@@ -57,13 +57,19 @@ private:
     bool ReadFlac(const NativePath& path, FileRecordFields& record);
     bool ReadOpus(const NativePath& path, FileRecordFields& record);
     bool ReadMp4(const NativePath& path, FileRecordFields& record);
+    bool TakeMp4MpegAudio(const NativePath& path, FileRecordFields& record);
     bool ReadWavPack(const NativePath& path, FileRecordFields& record);
     bool ReadWav(const NativePath& path, FileRecordFields& record);
     bool ReadMonkey(const NativePath& path, FileRecordFields& record);
     bool ReadMpegAudio(const NativePath& path, FileRecordFields& record);
     // Fills the record from what a reader of today's formats found; false when it is not valid.
-    bool TakeStream(const AudioStreamInfo& info, int format, int detail, bool variableRate,
+    bool TakeStream(const NativePath& path, const AudioStreamInfo& info, int format, int detail, bool variableRate,
                     std::string_view encoder, FileRecordFields& record);
+    // Merges the texts of the ID3v2 tag at offset as PreferTag says (see MergeId3v2Tag).
+    void TakeId3v2Tag(const NativePath& path, std::int64_t offset, RecordTextFields& texts);
+    // The texts of the ID3v2 tag in front of a stream (one that starts behind offset 0) whose
+    // own tags left every text empty.
+    void TakeLeadingId3v2Tag(const NativePath& path, std::int64_t streamStart, RecordTextFields& texts);
 
     FileRecordOptions options_;
     TMPEGAudio mpegAudio_;

@@ -46,6 +46,7 @@ bool TFlac::Read(AudioFile& file) {
         return false;
     }
     info_.duration = double(info_.samples) / double(info_.sampleRate);
+    info_.streamStart = start;
     info_.valid = true;
     return true;
 }
@@ -70,7 +71,7 @@ void TFlac::ReadNative(AudioFile& file, std::int64_t offset) {
 }
 
 void TFlac::ReadOgg(AudioFile& file) {
-    const OggHeaderPackets headers = ReadOggHeaderPackets(file, kMaxOggHeaderPackets, kMaxOggPacketBytes);
+    const OggHeaderPackets headers = ReadOggHeaderPackets(file, "\x7F" "FLAC", kMaxOggHeaderPackets, kMaxOggPacketBytes);
     if (headers.packets.empty()) return;
     const OggPacket& first = headers.packets.front();
     if (first.size() < kOggMappingSize + kBlockHeaderSize || std::memcmp(first.data(), "\x7F" "FLAC", 5) != 0 ||
@@ -94,13 +95,18 @@ bool TFlac::TakeBlock(int type, std::span<const std::uint8_t> body) {
         return true;
     }
     if (type != kStreamInfo) return true;
+    if (!ReadFlacStreamInfo(body, info_)) return false;
+    hasStreamInfo_ = true;
+    return true;
+}
+
+bool ReadFlacStreamInfo(std::span<const std::uint8_t> body, AudioStreamInfo& info) {
     if (body.size() < kStreamInfoSize) return false;
     const std::uint8_t* p = body.data() + 10;
-    info_.sampleRate = std::int64_t(p[0]) << 12 | std::int64_t(p[1]) << 4 | p[2] >> 4;
-    info_.channels = ((p[2] >> 1) & 0x07) + 1;
-    info_.bitsPerSample = ((p[2] & 0x01) << 4 | p[3] >> 4) + 1;
-    info_.samples = std::uint64_t(p[3] & 0x0F) << 32 | LoadBE32(p + 4);
-    hasStreamInfo_ = true;
+    info.sampleRate = std::int64_t(p[0]) << 12 | std::int64_t(p[1]) << 4 | p[2] >> 4;
+    info.channels = ((p[2] >> 1) & 0x07) + 1;
+    info.bitsPerSample = ((p[2] & 0x01) << 4 | p[3] >> 4) + 1;
+    info.samples = std::uint64_t(p[3] & 0x0F) << 32 | LoadBE32(p + 4);
     return true;
 }
 

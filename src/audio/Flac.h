@@ -9,6 +9,10 @@
 
 namespace velmora {
 
+// The rate, channels, sample width and sample count of a STREAMINFO block's body; false when it
+// is too short.
+bool ReadFlacStreamInfo(std::span<const std::uint8_t> body, AudioStreamInfo& info);
+
 class TFlac {
 public:
     // The info's valid flag: a STREAMINFO block with a sample rate was found.

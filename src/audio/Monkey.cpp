@@ -1,6 +1,7 @@
 #include "audio/Monkey.h"
 
 #include "audio/ApeTag.h"
+#include "audio/AudioStreamInfo.h"
 #include "audio/ByteOrder.h"
 #include "audio/Id3v1.h"
 
@@ -33,11 +34,14 @@ bool TMonkey::Read(AudioFile& file) {
     // The tag's texts are not used, but a file whose tag cannot be read is refused.
     if (!file.IsOpen() || !TID3v1().ReadFromFile(file)) return false;
     fileSize_ = file.Size();
+    // Offsets in the headers count from the stream's start, behind any ID3v2 tags in front.
+    streamStart_ = SkipId3v2Tags(file);
+    const std::int64_t start = streamStart_;
     std::uint8_t header[40];
-    if (!file.ReadExact(0, header, sizeof header)) return false;
+    if (!file.ReadExact(start, header, sizeof header)) return false;
     std::memcpy(identifier_, header, 4);
     version_ = LoadLE16(header + 4);
-    if (IsCurrentLayout()) return ReadCurrentLayout(file, header);
+    if (IsCurrentLayout()) return ReadCurrentLayout(file, start, header);
     compressionLevel_ = LoadLE16(header + 6);
     formatFlags_ = LoadLE16(header + 8);
     channels_ = LoadLE16(header + 10);
@@ -52,7 +56,7 @@ bool TMonkey::Read(AudioFile& file) {
         const int optionalFields = ((formatFlags_ & kFlagPeakLevel) ? 4 : 0) +
                                    ((formatFlags_ & kFlagSeekElements) ? 4 : 0);
         std::uint8_t wavHeader[36];
-        const std::int64_t offset = std::int64_t(headerBytes_) - 4 + optionalFields;
+        const std::int64_t offset = start + std::int64_t(headerBytes_) - 4 + optionalFields;
         if (!file.ReadExact(offset, wavHeader, sizeof wavHeader)) return false;
         dataSize_ = LoadLE32(wavHeader + 32);
     }
@@ -63,12 +67,12 @@ bool TMonkey::Read(AudioFile& file) {
 // the seek table, the stored WAV header, the frame data (low and high words) and the
 // terminating data. The header behind it: compression level, format flags, blocks per frame,
 // final frame blocks, total frames, bits per sample, channels and sample rate.
-bool TMonkey::ReadCurrentLayout(AudioFile& file, const std::uint8_t* descriptor) {
+bool TMonkey::ReadCurrentLayout(AudioFile& file, std::int64_t start, const std::uint8_t* descriptor) {
     const std::uint32_t descriptorBytes = LoadLE32(descriptor + 8);
     headerBytes_ = LoadLE32(descriptor + 12);
     terminatingBytes_ = LoadLE32(descriptor + 32);
     std::uint8_t header[24];
-    if (!file.ReadExact(descriptorBytes, header, sizeof header)) return false;
+    if (!file.ReadExact(start + descriptorBytes, header, sizeof header)) return false;
     compressionLevel_ = LoadLE16(header);
     formatFlags_ = LoadLE16(header + 2);
     blocksPerFrame_ = LoadLE32(header + 4);

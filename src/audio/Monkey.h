@@ -2,8 +2,8 @@
 
 // TMonkey: a Monkey's Audio file. Versions before 3.98 have the older layout (fixed fields at
 // offset 0, optional peak level and seek element count, then the stored WAV header); from 3.98
-// on a descriptor comes first and names where the header with the sample counts lies. The
-// texts of an APEv2 tag are read with either.
+// on a descriptor comes first and names where the header with the sample counts lies. Either
+// may stand behind ID3v2 tags. The texts of an APEv2 tag are read with either.
 
 #include "audio/AudioFile.h"
 #include "audio/TagTexts.h"
@@ -39,14 +39,16 @@ public:
     std::uint32_t BlocksPerFrame() const { return blocksPerFrame_; }  // 3.98 and later only
     bool IsCurrentLayout() const;
     const TagTexts& Tags() const { return tags_; }
+    std::int64_t StreamStart() const { return streamStart_; }  // behind the ID3v2 tags in front
 
     static constexpr int kFirstCurrentVersion = 3980;
 
 private:
     bool Read(AudioFile& file);
-    bool ReadCurrentLayout(AudioFile& file, const std::uint8_t* descriptor);
+    bool ReadCurrentLayout(AudioFile& file, std::int64_t start, const std::uint8_t* descriptor);
 
     std::int64_t fileSize_ = 0;
+    std::int64_t streamStart_ = 0;
     char identifier_[5] = {};
     int version_ = 0;
     int compressionLevel_ = 0;

@@ -1,6 +1,7 @@
 #include "audio/MpegPlus.h"
 
 #include "audio/ApeTag.h"
+#include "audio/AudioStreamInfo.h"
 #include "audio/ByteOrder.h"
 #include "audio/Id3v1.h"
 #include "platform/RoundHalfEven.h"
@@ -92,8 +93,9 @@ int TMPEGplus::ReadFromFile(const NativePath& path) {
 bool TMPEGplus::ReadStream(AudioFile& file) {
     fileLength_ = file.Size();
     sampleRate_ = kSampleRate;
+    streamStart_ = SkipId3v2Tags(file);
     std::uint8_t first[4];
-    if (!file.ReadExact(0, first, 4)) return false;
+    if (!file.ReadExact(streamStart_, first, 4)) return false;
     if (std::memcmp(first, "MPCK", 4) == 0) return ReadVersion8(file);
     return IsVersion7Signature(first) ? ReadVersion7(file) : ReadOlderVersion(file, first);
 }
@@ -101,7 +103,7 @@ bool TMPEGplus::ReadStream(AudioFile& file) {
 bool TMPEGplus::ReadVersion7(AudioFile& file) {
     streamVersion_ = 7;
     std::uint8_t fields[8];
-    if (!file.ReadExact(4, fields, 8)) return false;
+    if (!file.ReadExact(streamStart_ + 4, fields, 8)) return false;
     duration_ = FramesToSeconds(LoadLE32(fields));
     if (duration_ == 0 || !TakeBitRate(32, 320)) return false;
     stereoMode_ = (fields[7] & 0x7F) >= 0x40 ? 2 : 1;
@@ -114,7 +116,7 @@ bool TMPEGplus::ReadVersion7(AudioFile& file) {
 // one, beside it.
 bool TMPEGplus::ReadVersion8(AudioFile& file) {
     streamVersion_ = 8;
-    std::int64_t offset = 4;
+    std::int64_t offset = streamStart_ + 4;
     for (int packet = 0; packet < kMaxVersion8Packets; ++packet) {
         const std::span<const std::uint8_t> head = file.Read(offset, 64);
         std::size_t at = 2;
@@ -157,16 +159,16 @@ bool TMPEGplus::ReadOlderVersion(AudioFile& file, const std::uint8_t* first) {
     stereoMode_ = (first[2] & 0x7F) != 0 ? 2 : 1;
     bitRate_ = first[3] * 2;
     std::uint8_t frameField[4];
-    if (!file.ReadExact(4, frameField, 4)) return false;
+    if (!file.ReadExact(streamStart_ + 4, frameField, 4)) return false;
     const std::uint32_t frames = LoadLE32(frameField);
     duration_ = FramesToSeconds(streamVersion_ == 4 ? frames >> 16 : frames);
-    if (duration_ == 0 && bitRate_ > 0) duration_ = RoundHalfEven(double(fileLength_) / (bitRate_ * 125.0));
+    if (duration_ == 0 && bitRate_ > 0) duration_ = RoundHalfEven(double(StreamBytes()) / (bitRate_ * 125.0));
     return duration_ != 0 && TakeBitRate(10, 500);
 }
 
 // The average bit rate over the whole file; false when it lies outside low..high kbit/s.
 bool TMPEGplus::TakeBitRate(int low, int high) {
-    const std::int64_t rate = RoundHalfEven(double(fileLength_) / (double(duration_) * 125));
+    const std::int64_t rate = RoundHalfEven(double(StreamBytes()) / (double(duration_) * 125));
     if (rate < low || rate > high) return false;
     bitRate_ = int(rate);
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 
 // TMPEGplus: an MPEGplus (Musepack) file of stream version 4 to 7, or of version 8 (a packet
-// stream whose stream header holds the sample count, rate and channels), with its ID3v1 tag or,
-// without one, the texts of its APEv2 tag.
+// stream whose stream header holds the sample count, rate and channels), behind any ID3v2 tags,
+// with its ID3v1 tag or, without one, the texts of its APEv2 tag.
 
 #include "audio/AudioFile.h"
 
@@ -30,6 +30,7 @@ public:
     int StreamVersion() const { return streamVersion_; }
     int Profile() const { return profile_; }        // 1 Thumb .. 5 Insane; 0 none
     const std::string& FormatName() const { return formatName_; }
+    std::int64_t StreamStart() const { return streamStart_; }  // behind the ID3v2 tags in front
 
     // From the file's ID3v1 tag, in UTF-8, trimmed and cut to the tag's field widths; else from
     // its APEv2 tag, trimmed, each at most 250 bytes.
@@ -49,11 +50,13 @@ private:
     void TakeStreamHeader(std::span<const std::uint8_t> body);
     bool ReadOlderVersion(AudioFile& file, const std::uint8_t* first);
     bool TakeBitRate(int low, int high);
+    std::int64_t StreamBytes() const { return fileLength_ - streamStart_; }
     void ReadTag(AudioFile& file);
 
     NativePath fileName_{QByteArray()};
     std::int64_t duration_ = 0;
     std::int64_t fileLength_ = 0;
+    std::int64_t streamStart_ = 0;  // behind the ID3v2 tags in front
     int sampleRate_ = 0;
     int bitRate_ = 0;
     int stereoMode_ = 0;

@@ -29,7 +29,7 @@ bool TOggOpus::ReadFromFile(const NativePath& path) {
 }
 
 bool TOggOpus::Read(AudioFile& file) {
-    const OggHeaderPackets headers = ReadOggHeaderPackets(file, 2, kMaxTagBytes);
+    const OggHeaderPackets headers = ReadOggHeaderPackets(file, "OpusHead", 2, kMaxTagBytes);
     if (headers.packets.empty()) return false;
     const OggPacket& head = headers.packets[0];
     // Version 0.x only: a major version above 0 changes the layout.

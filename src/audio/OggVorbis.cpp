@@ -1,6 +1,7 @@
 #include "audio/OggVorbis.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/OggPages.h"
 #include "audio/TagTexts.h"
 #include "platform/RoundHalfEven.h"
 #include "platform/Text.h"
@@ -24,6 +25,8 @@ constexpr std::int64_t kWindowStep = 240;
 constexpr std::int64_t kWindowBytes = 250;
 constexpr std::int64_t kSearchedTail = kPageWindows * kWindowStep + 10;
 
+constexpr std::size_t kMaxCommentPacketBytes = 1 << 20;  // the texts come before any picture
+
 constexpr std::string_view kIdentificationPacket("\x01vorbis", 7);
 constexpr std::string_view kCommentPacket("\x03vorbis", 7);
 
@@ -38,17 +41,51 @@ bool TOggVorbis::ReadFromFile(const NativePath& path) {
     AudioFile file(path);
     std::uint8_t block[kIdentificationSize];
     if (!file.ReadExact(kIdentificationOffset, block, kIdentificationSize)) return false;
-    if (AsText({block, kIdentificationPacket.size()}) != kIdentificationPacket) return true;
-    valid_ = true;
+    if (AsText({block, kIdentificationPacket.size()}) != kIdentificationPacket) {
+        ReadMultiplexed(file);
+        return true;
+    }
+    TakeIdentification(block);
     fileSize_ = file.Size();
+    ReadComments(file);
+    ReadSamples(file);
+    return true;
+}
+
+void TOggVorbis::TakeIdentification(const std::uint8_t* block) {
+    valid_ = true;
     channels_ = (block[11] == 1 || block[11] == 2) ? block[11] : 0;
     const std::uint32_t rate = LoadLE32(block + 12);
     sampleRate_ = (rate >= 8000 && rate <= 192000) ? rate : 0;
     const std::uint32_t nominal = LoadLE32(block + 20) / 1000;
     nominalBitRate_ = (nominal >= 16 && nominal <= 350) ? int(nominal) : 0;
-    ReadComments(file);
-    ReadSamples(file);
-    return true;
+}
+
+void TOggVorbis::ReadMultiplexed(AudioFile& file) {
+    const OggHeaderPackets headers = ReadOggHeaderPackets(file, kIdentificationPacket, 2, kMaxCommentPacketBytes);
+    if (headers.packets.empty() || headers.packets[0].size() < kIdentificationSize) return;
+    TakeIdentification(headers.packets[0].data());
+    fileSize_ = file.Size();
+    if (headers.packets.size() > 1 && AsText(headers.packets[1]).starts_with(kCommentPacket)) {
+        ReadCommentPacket(std::span(headers.packets[1]).subspan(kCommentPacket.size()));
+    }
+    if (const auto granule = LastOggGranule(file, headers.serial)) samples_ = std::uint32_t(*granule);
+}
+
+void TOggVorbis::ReadCommentPacket(std::span<const std::uint8_t> packet) {
+    // The next length-prefixed text, or false when it runs past the packet.
+    const auto next = [&](std::string_view& text) {
+        if (packet.size() < 4 || LoadLE32(packet.data()) > packet.size() - 4) return false;
+        text = AsText(packet.subspan(4, LoadLE32(packet.data())));
+        packet = packet.subspan(4 + text.size());
+        return true;
+    };
+    std::string_view text;
+    if (!next(text) || packet.size() < 4) return;
+    TakeComment(CutUtf8Bytes(text, kMaxTagTextBytes));
+    std::uint32_t count = LoadLE32(packet.data());
+    packet = packet.subspan(4);
+    for (; count > 0 && next(text); --count) TakeComment(CutUtf8Bytes(text, kMaxTagTextBytes));
 }
 
 void TOggVorbis::ReadComments(AudioFile& file) {

@@ -1,11 +1,13 @@
 #pragma once
 
 // TOggVorbis: an Ogg Vorbis file: the identification header in the first page, the Vorbis
-// comments, and the sample count of a page near the end of the file.
+// comments, and the sample count of a page near the end of the file. A file whose first page
+// is not Vorbis (a video stream first) is read from the packets of its Vorbis stream instead.
 
 #include "audio/AudioFile.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace velmora {
@@ -37,6 +39,9 @@ public:
     std::int32_t Track() const { return track_; }  // 0 when the TRACKNUMBER is not a number
 
 private:
+    void TakeIdentification(const std::uint8_t* block);
+    void ReadMultiplexed(AudioFile& file);
+    void ReadCommentPacket(std::span<const std::uint8_t> packet);
     void ReadComments(AudioFile& file);
     void TakeComment(std::string_view text);
     void ReadSamples(AudioFile& file);

@@ -1,7 +1,9 @@
 #pragma once
 
 // TWavPack: a WavPack file: the first block header (sample count, width, rate index, mono
-// flag) with the channel count and custom rate of its metadata, and the APEv2 tag texts.
+// flag, DSD flag) with the channel count, custom rate and DSD rate shift of its metadata, and
+// the APEv2 tag texts. A stream written without its length (to a pipe) is counted up to its
+// last block. DSD audio is given at its 1-bit rate (2822400 Hz for DSD64), with 1 bit per sample.
 
 #include "audio/AudioStreamInfo.h"
 
@@ -17,9 +19,12 @@ public:
 private:
     bool Read(AudioFile& file);
     void ReadMetadata(std::span<const std::uint8_t> block);
+    // The first sample behind the last complete block near the end of the file; 0 when none.
+    static std::uint64_t SamplesUpToLastBlock(AudioFile& file);
 
     AudioStreamInfo info_;
     int version_ = 0;
+    int dsdShift_ = 0;
 };
 
 }  // namespace velmora

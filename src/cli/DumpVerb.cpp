@@ -1,6 +1,9 @@
 #include "cli/CliVerbs.h"
+#include "cli/OutputFormats.h"
 #include "core/Collection.h"
 #include "core/RecordCodec.h"
+
+#include <QFile>
 
 #include <cstdio>
 #include <string>
@@ -31,21 +34,36 @@ void PrintNode(const CollectionTree& tree, Position p, std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-int RunDump(const QStringList& arguments) {
-    if (arguments.size() != 1) return UsageError("dump");
+int RunDump(const QStringList&) {
+    const QList<QByteArray> arguments = NativeArguments();
+    std::optional<OutputFormat> format = OutputFormat::Tsv;
+    QList<QByteArray> positional;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith("--")) positional.append(arguments[i]);
+        else if (!TakeFormatOption(arguments, i, format) || !format) return UsageError("dump");
+    }
+    if (positional.size() != 1) return UsageError("dump");
     Collection collection;
-    const CollectionResult opened = collection.Open(arguments.first());
+    const CollectionResult opened = collection.Open(QFile::decodeName(positional.first()));
     if (!opened.ok) return Fail(opened.MessageLine());
-    std::string line;
-    for (Position p = 0; p < collection.Tree().Count(); ++p) PrintNode(collection.Tree(), p, line);
-    std::fflush(stdout);
+    const CollectionTree& tree = collection.Tree();
+    if (*format == OutputFormat::Tsv) {
+        std::string line;
+        for (Position p = 0; p < tree.Count(); ++p) PrintNode(tree, p, line);
+        std::fflush(stdout);
+    } else {
+        RecordOutput records(*format, tree, {"level"});
+        for (Position p = 0; p < tree.Count(); ++p) records.Write(p, {tree.Level(p)});
+        if (const int failed = records.Finish()) return failed;
+    }
     // A damaged file: what could be read is printed, but the dump is not complete.
     return !opened.message ? 0 : Fail(opened.MessageLine());
 }
 
 const VerbRegistration registration{
-    "dump", "FILE",
-    "print every node: level, kind, name, N1..N6, T1..T6, mark (1 or 0), tab-separated", &RunDump};
+    "dump", "FILE [--format tsv|csv|json]",
+    "print every node: level, kind, name, N1..N6, T1..T6, mark (1 or 0), tab-separated (csv, json: the "
+    "level and the record's fields by name)", &RunDump};
 
 }  // namespace
 }  // namespace velmora::cli

@@ -46,19 +46,31 @@ int RunDuplicates(const QStringList&) {
     if (groups.members.empty()) return NothingFound();
     const ResultTexts texts = session.Texts(settings);
     const std::vector<ResultColumnSpec> columns = DuplicateResultColumns();
-    PrintLine({DuplicateResultsCaption(groups.members.size())});
+    std::optional<RecordOutput> records;
+    if (target.format == OutputFormat::Tsv) {
+        PrintLine({DuplicateResultsCaption(groups.members.size())});
+    } else {
+        records.emplace(*target.format, session.Tree(), std::vector<std::string>{"group"});
+    }
     for (std::size_t group = 0; group < groups.GroupCount(); ++group) {
         const auto first = groups.members.begin() + std::ptrdiff_t(groups.groupStarts[group]);
         std::vector<Position> shown(first, first + std::ptrdiff_t(groups.GroupSize(group)));
         std::reverse(shown.begin(), shown.end());
+        if (records) {
+            for (const Position p : shown) records->Write(p, {std::int64_t(group + 1)});
+            continue;
+        }
         PrintLine({QStringLiteral("group"), QString::number(groups.GroupSize(group)), DuplicateGroupText(session.Tree(), *first, query)});
         PrintRows(columns, texts, shown);
+    }
+    if (records) {
+        if (const int failed = records->Finish()) return failed;
     }
     return SaveIfAsked(target, [&] { return DuplicateListFile(session.Tree(), groups, query, session.DriveRoot()); });
 }
 
 const VerbRegistration registration{
-    kVerb, "FILE [--name] [--tag] [--property] [--in all|folders|files] [--drive PATH] [--save OUT]",
+    kVerb, "FILE [--name] [--tag] [--property] [--in all|folders|files] [--drive PATH] [--save OUT] [--format tsv|csv|json]",
     "list each group of nodes with equal names, artists and titles, or sizes and durations: a line "
     "group, member count and group text, then its members", &RunDuplicates};
 

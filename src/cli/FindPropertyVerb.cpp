@@ -80,15 +80,14 @@ int RunFindProperty(const QStringList&) {
     const std::vector<Position> found = FindByProperty(session.Tree(), 1, terms);
     if (found.empty()) return NothingFound();
     const ResultTexts texts = session.Texts(settings);
-    PrintLine({PropertyResultsCaption(found.size())});
-    PrintRows(PropertyResultColumns(terms), texts, found);
+    if (const int failed = PrintResults(target, PropertyResultsCaption(found.size()), PropertyResultColumns(terms), texts, found)) return failed;
     return SaveIfAsked(target, [&] { return PropertyListFile(terms, texts, found); });
 }
 
 const VerbRegistration registration{
     kVerb,
     "FILE [--bitrate lt|eq|gt 128|160|192] [--samplerate lt|eq|gt 22050|32000|44100] [--mode mono|stereo] "
-    "[--version lt|eq|gt 1|2|2.5] [--layer lt|eq|gt 1|2|3] [--tag present|absent] [--drive PATH] [--save OUT]",
+    "[--version lt|eq|gt 1|2|2.5] [--layer lt|eq|gt 1|2|3] [--tag present|absent] [--drive PATH] [--save OUT] [--format tsv|csv|json]",
     "find the files that satisfy at least one of the properties given (none given: the stored property search)",
     &RunFindProperty};
 

@@ -40,14 +40,13 @@ int RunFindTag(const QStringList&) {
     const std::vector<Position> found = FindByTag(session.Tree(), 1, terms);
     if (found.empty()) return NothingFound();
     const ResultTexts texts = session.Texts(settings);
-    PrintLine({TagResultsCaption(found.size())});
-    PrintRows(TagResultColumns(terms), texts, found);
+    if (const int failed = PrintResults(target, TagResultsCaption(found.size()), TagResultColumns(terms), texts, found)) return failed;
     return SaveIfAsked(target, [&] { return TagListFile(terms, texts, found); });
 }
 
 const VerbRegistration registration{
     kVerb,
-    "FILE [--title T] [--artist T] [--album T] [--track T] [--year T] [--comment T] [--drive PATH] [--save OUT]",
+    "FILE [--title T] [--artist T] [--album T] [--track T] [--year T] [--comment T] [--drive PATH] [--save OUT] [--format tsv|csv|json]",
     "find the files whose tag fields hold every text given, case ignored (none given: the stored tag search)",
     &RunFindTag};
 

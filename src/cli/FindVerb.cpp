@@ -40,13 +40,12 @@ int RunFind(const QStringList&) {
     const std::vector<Position> found = FindByName(session.Tree(), 1, query);
     if (found.empty()) return NothingFound();
     const ResultTexts texts = session.Texts(settings);
-    PrintLine({NameResultsCaption(text, found.size())});
-    PrintRows(NameResultColumns(), texts, found);
+    if (const int failed = PrintResults(target, NameResultsCaption(text, found.size()), NameResultColumns(), texts, found)) return failed;
     return SaveIfAsked(target, [&] { return NameListFile(text, query.matchCase, texts, found); });
 }
 
 const VerbRegistration registration{
-    kVerb, "FILE TEXT [--in all|folders|files] [--match-case] [--drive PATH] [--save OUT]",
+    kVerb, "FILE TEXT [--in all|folders|files] [--match-case] [--drive PATH] [--save OUT] [--format tsv|csv|json]",
     "find the volumes, folders and files whose names hold every word of TEXT", &RunFind};
 
 }  // namespace

@@ -19,7 +19,10 @@ constexpr int kExitNothingFound = 3;
 // Prints what would start instead of starting it.
 class PrintingLauncher final : public Launcher {
 public:
-    void OpenWithDesktop(const QString& path) override { Print({QStringLiteral("xdg-open"), {path}}); }
+    bool OpenWithDesktop(const QString& path) override {
+        Print({QStringLiteral("xdg-open"), {path}});
+        return true;
+    }
     bool Start(const LaunchCommand& command) override {
         Print(command);
         return true;
@@ -83,7 +86,8 @@ int RunPlay(const QStringList& arguments) {
     Launcher& launcher = dryRun ? static_cast<Launcher&>(printing) : starting;
     const QString error = PlayNodes(collection.Tree(), nodes, SystemVolumeTable(),
                                     enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
-                                    TemporaryPlaylistPath(), launcher);
+                                    TemporaryPlaylistPath(), launcher,
+                                    dryRun ? PlaylistWrite::LeaveAsItIs : PlaylistWrite::Write);
     return error.isEmpty() ? 0 : ShowError(error);
 }
 
@@ -92,7 +96,8 @@ const VerbRegistration playlistRegistration{
     "write the playlist of catalogue items (Label\\Folder\\song.mp3) found on the mounted drives", &RunPlaylist};
 const VerbRegistration playRegistration{
     "play", "COLLECTION NODE... [--enqueue] [--dry-run]",
-    "play or enqueue catalogue items; --dry-run prints the program and arguments instead of starting them",
+    "play or enqueue catalogue items; --dry-run prints the program and arguments instead of starting them and "
+    "leaves the temporary playlist as it is",
     &RunPlay};
 
 }  // namespace

@@ -33,6 +33,8 @@ bool TakeTargetOption(const QList<QByteArray>& arguments, qsizetype& i, SearchTa
         target.drive = arguments[++i];
     } else if (arguments[i] == "--save" && hasValue) {
         target.saveTo = QFile::decodeName(arguments[++i]);
+    } else if (TakeFormatOption(arguments, i, target.format)) {
+        return target.format.has_value();
     } else {
         return false;
     }
@@ -109,6 +111,18 @@ void PrintRows(const std::vector<ResultColumnSpec>& columns, const ResultTexts& 
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
+}
+
+int PrintResults(const SearchTarget& target, const QString& caption, const std::vector<ResultColumnSpec>& columns,
+                 const ResultTexts& texts, const std::vector<Position>& rows) {
+    if (target.format == OutputFormat::Tsv) {
+        PrintLine({caption});
+        PrintRows(columns, texts, rows);
+        return 0;
+    }
+    RecordOutput output(*target.format, texts.Tree());
+    for (const Position p : rows) output.Write(p);
+    return output.Finish();
 }
 
 int NothingFound() {

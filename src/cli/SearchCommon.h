@@ -3,6 +3,7 @@
 // What the search verbs share: the collection they read (never changed), the optional drive
 // searched instead of it, the printing of a result window's rows and the saving of its list.
 
+#include "cli/OutputFormats.h"
 #include "core/Collection.h"
 #include "platform/Settings.h"
 #include "search/ResultTexts.h"
@@ -28,9 +29,11 @@ struct SearchTarget {
     QByteArray collection;
     std::optional<QByteArray> drive;
     std::optional<QString> saveTo;
+    std::optional<OutputFormat> format = OutputFormat::Tsv;
 };
 
-// Takes --drive PATH and --save OUT at index i (advancing it); false when the argument is neither.
+// Takes --drive PATH, --save OUT and --format tsv|csv|json at index i (advancing it); false when
+// the argument is none of them or names no format.
 bool TakeTargetOption(const QList<QByteArray>& arguments, qsizetype& i, SearchTarget& target);
 
 // "all", "folders" or "files" as a scope; false for any other word.
@@ -55,6 +58,10 @@ private:
     QString driveRoot_;
 };
 
+// The caption line and one tab-separated line per row, or the rows' records as CSV or JSON; the
+// exit code, 0 or a failed write's.
+int PrintResults(const SearchTarget& target, const QString& caption, const std::vector<ResultColumnSpec>& columns,
+                 const ResultTexts& texts, const std::vector<Position>& rows);
 // One tab-separated line per row, the columns' texts in order.
 void PrintRows(const std::vector<ResultColumnSpec>& columns, const ResultTexts& texts,
                const std::vector<Position>& rows);

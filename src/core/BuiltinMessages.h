@@ -5,8 +5,9 @@
 
 namespace velmora {
 
-// 235 messages (000..234) followed by two credit lines that no feature reads.
-inline constexpr std::size_t kBuiltinMessageCount = 245;
+// 247 messages (000..246) followed by two credit lines that no feature reads. Messages are only
+// ever added at the end, so a language pack's line n stays message n.
+inline constexpr std::size_t kBuiltinMessageCount = 247;
 inline constexpr std::size_t kBuiltinMessageLines = kBuiltinMessageCount + 2;
 
 extern const std::array<const char*, kBuiltinMessageLines> kBuiltinMessages;

@@ -137,7 +137,10 @@ QString FormatDescription(int n5, int n6) {
         case format::kFlac: return QStringLiteral("FLAC (%1-bit)").arg(n6);
         case format::kAac: return QStringLiteral("AAC");
         case format::kAlac: return QStringLiteral("ALAC (%1-bit)").arg(n6);
-        case format::kWavPack: return QStringLiteral("WavPack (%1-bit)").arg(n6);
+        case format::kAc3: return QStringLiteral("AC-3");
+        case format::kEac3: return QStringLiteral("E-AC-3");
+        case format::kWavPack:
+            return n6 == format::kDsdBits ? QStringLiteral("WavPack DSD") : QStringLiteral("WavPack (%1-bit)").arg(n6);
         default: break;
     }
     if (n5 > 3) {

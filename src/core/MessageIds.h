@@ -246,16 +246,18 @@ namespace velmora {
     X(DeleteFilesQuestion, 232)     /* Do you really want to delete the selected file(s)? */              \
     X(CannotDeleteFile, 233)        /* Can not delete the file */                                         \
     X(AutoSize, 234)                /* Auto size */                                                       \
-    X(VolumeIsMounted, 235)         /* %1 is mounted at %2 */                                             \
-    X(Update, 236)                  /* Update */                                                          \
-    X(NotNow, 237)                  /* Not now */                                                         \
-    X(UpdateMountedVolumes, 238)    /* Update volumes without asking when their drive is mounted */       \
-    X(Drive, 239)                   /* Drive */                                                           \
-    X(Offline, 240)                 /* Offline */                                                         \
-    X(MountedAt, 241)               /* Mounted at */                                                      \
-    X(NoSerialNumber, 242)          /* No serial number */                                                \
-    X(NoLabel, 243)                 /* No label */                                                        \
-    X(FolderMissing, 244)           /* Folder missing */
+    X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Set EnqueueCommand ... */     \
+    X(CannotStartPlayer, 236)       /* Can not start the player */                                        \
+    X(VolumeIsMounted, 237)         /* %1 is mounted at %2 */                                             \
+    X(Update, 238)                  /* Update */                                                          \
+    X(NotNow, 239)                  /* Not now */                                                         \
+    X(UpdateMountedVolumes, 240)    /* Update volumes without asking when their drive is mounted */       \
+    X(Drive, 241)                   /* Drive */                                                           \
+    X(Offline, 242)                 /* Offline */                                                         \
+    X(MountedAt, 243)               /* Mounted at */                                                      \
+    X(NoSerialNumber, 244)          /* No serial number */                                                \
+    X(NoLabel, 245)                 /* No label */                                                        \
+    X(FolderMissing, 246)           /* Folder missing */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

@@ -24,6 +24,20 @@ bool IsPseudoFileSystem(const QString& fileSystem) {
                        [&](const char* name) { return fileSystem == QLatin1String(name); });
 }
 
+bool IsDrive(const Mount& mount) { return mount.mountPoint == u'/' || !IsPseudoFileSystem(mount.fileSystem); }
+
+// Every mount that is not hidden by a later one on the same mount point, sorted by mount point.
+std::vector<Mount> VisibleMounts(const VolumeTable& table) {
+    std::vector<Mount> mounts;
+    for (const Mount& mount : table.Mounts()) {
+        std::erase_if(mounts, [&](const Mount& earlier) { return earlier.mountPoint == mount.mountPoint; });
+        mounts.push_back(mount);
+    }
+    std::sort(mounts.begin(), mounts.end(),
+              [](const Mount& a, const Mount& b) { return a.mountPoint < b.mountPoint; });
+    return mounts;
+}
+
 bool IsBelow(const QByteArray& path, const QByteArray& mountPoint) {
     if (mountPoint == "/") return true;
     return path.startsWith(mountPoint) && (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
@@ -54,20 +68,20 @@ QByteArray ResolvedPath(const QByteArray& path) {
 }  // namespace
 
 std::vector<Mount> DriveList(const VolumeTable& table) {
-    std::vector<Mount> drives;
-    for (const Mount& mount : table.Mounts()) {
-        // A later mount on the same mount point hides the earlier one.
-        std::erase_if(drives, [&](const Mount& drive) { return drive.mountPoint == mount.mountPoint; });
-        if (mount.mountPoint == u'/' || !IsPseudoFileSystem(mount.fileSystem)) drives.push_back(mount);
-    }
-    std::sort(drives.begin(), drives.end(),
-              [](const Mount& a, const Mount& b) { return a.mountPoint < b.mountPoint; });
+    std::vector<Mount> drives = VisibleMounts(table);
+    std::erase_if(drives, [](const Mount& mount) { return !IsDrive(mount); });
+    return drives;
+}
+
+std::vector<Mount> SourceDriveList(const VolumeTable& table) {
+    std::vector<Mount> drives = VisibleMounts(table);
+    std::stable_partition(drives.begin(), drives.end(), IsDrive);
     return drives;
 }
 
 std::vector<ReadableDrive> ReadableDrives(const VolumeTable& table) {
     std::vector<ReadableDrive> drives;
-    for (Mount& mount : DriveList(table)) {
+    for (Mount& mount : SourceDriveList(table)) {
         if (std::optional<VolumeInformation> volume = table.ReadVolumeInformation(mount))
             drives.push_back({std::move(mount), std::move(*volume)});
     }

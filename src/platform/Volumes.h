@@ -55,12 +55,15 @@ inline constexpr char kNoDiscLabel[] = "NO DISC";
 // whatever is mounted at "/" always stays), the visible one of mounts stacked on one mount point,
 // sorted by mount point.
 std::vector<Mount> DriveList(const VolumeTable& table);
+// Every mount a scanned source may lie on: the drive list, then the mounts it leaves out (a folder
+// on a tmpfs is a valid source), each group sorted by mount point.
+std::vector<Mount> SourceDriveList(const VolumeTable& table);
 
 struct ReadableDrive {
     Mount mount;
     VolumeInformation volume;
 };
-// The drives whose volume can be read, in drive order, each read once.
+// The mounts of SourceDriveList whose volume can be read, in that order, each read once.
 std::vector<ReadableDrive> ReadableDrives(const VolumeTable& table);
 
 struct PathOnDrive {

@@ -21,20 +21,19 @@ QString TemporaryPlaylistPath() { return UserDataFolder() + QStringLiteral("/vlm
 
 QString PlayNodes(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,
                   PlayVerb verb, const QString& enqueueSetting, const QString& temporaryPlaylist,
-                  Launcher& launcher) {
+                  Launcher& launcher, PlaylistWrite write) {
     const LocatedSources located = LocateSources(tree, nodes, volumes);
     if (located.error) return located.error->Text();
-    if (!WritePlaylistFile(temporaryPlaylist, PlaylistText(located.paths, {}, PlaylistFormat::M3u))) {
+    if (write == PlaylistWrite::Write &&
+        !WritePlaylistFile(temporaryPlaylist, PlaylistText(located.paths, {}, PlaylistFormat::M3u))) {
         return CannotWriteText(temporaryPlaylist);
     }
     if (verb == PlayVerb::Play) {
-        launcher.OpenWithDesktop(temporaryPlaylist);
-        return {};
+        return launcher.OpenWithDesktop(temporaryPlaylist) ? QString() : CannotStartPlayerText(temporaryPlaylist);
     }
     const std::optional<LaunchCommand> command = EnqueueCommandFor(enqueueSetting, temporaryPlaylist);
     if (!command) return NoEnqueuePlayerText();
-    launcher.Start(*command);
-    return {};
+    return launcher.Start(*command) ? QString() : CannotStartPlayerText(command->program);
 }
 
 QString SavePlaylist(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,

@@ -1,5 +1,7 @@
 #include "play/PlayerLauncher.h"
 
+#include "core/Messages.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -24,8 +26,8 @@ constexpr std::array<KnownPlayer, 5> kKnownPlayers = {{
 
 }  // namespace
 
-void ProcessLauncher::OpenWithDesktop(const QString& path) {
-    QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+bool ProcessLauncher::OpenWithDesktop(const QString& path) {
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {path});
 }
 
 bool ProcessLauncher::Start(const LaunchCommand& command) {
@@ -63,10 +65,10 @@ std::optional<LaunchCommand> EnqueueCommandFor(const QString& enqueueSetting, co
     return std::nullopt;
 }
 
-QString NoEnqueuePlayerText() {
-    return QStringLiteral(
-        "No player to enqueue with was found. Set EnqueueCommand in the [General] section of "
-        "~/.config/Velmora/Velmora.ini to the player's command, with %f for the playlist.");
+QString NoEnqueuePlayerText() { return MessageText(Msg::NoEnqueuePlayer); }
+
+QString CannotStartPlayerText(const QString& started) {
+    return MessageText(Msg::CannotStartPlayer) + QStringLiteral(": ") + started;
 }
 
 }  // namespace velmora

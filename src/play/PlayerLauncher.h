@@ -23,8 +23,8 @@ struct LaunchCommand {
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // The desktop's associated program for the file.
-    virtual void OpenWithDesktop(const QString& path) = 0;
+    // The desktop's associated program for the file; false when nothing could be started.
+    virtual bool OpenWithDesktop(const QString& path) = 0;
     // Starts the program detached; false when it could not be started.
     virtual bool Start(const LaunchCommand& command) = 0;
 };
@@ -32,7 +32,7 @@ public:
 // Opens with xdg-open and starts programs through QProcess::startDetached.
 class ProcessLauncher : public Launcher {
 public:
-    void OpenWithDesktop(const QString& path) override;
+    bool OpenWithDesktop(const QString& path) override;
     bool Start(const LaunchCommand& command) override;
 };
 
@@ -50,5 +50,8 @@ std::optional<LaunchCommand> EnqueueCommandFor(const QString& enqueueSetting, co
 
 // The text shown when Enqueue finds no player: it names the EnqueueCommand setting.
 QString NoEnqueuePlayerText();
+// The text shown when a player could not be started: what was started (the program, or for
+// the desktop's player the playlist) follows the message.
+QString CannotStartPlayerText(const QString& started);
 
 }  // namespace velmora

@@ -2,8 +2,8 @@
 
 // Turns collection nodes into the paths of their files on the drives that are present: each
 // node's volume is found by its serial number (or, for serial 0, by its label, case ignored) on
-// the first drive that carries it; a volume or folder gives every file below it in collection
-// order.
+// the first drive that carries it, the mounts a scan takes sources from (a tmpfs) after the
+// drives; a volume or folder gives every file below it in collection order.
 
 #include "core/CollectionTree.h"
 #include "platform/Volumes.h"

@@ -151,19 +151,21 @@ public:
                "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
                "<TITLE></TITLE></HEAD><BODY><CENTER><TABLE RULES=cols CELLSPACING=\"0\" CELLPADDING=\"2\" "
                "BORDER=\"1\">\r\n";
-        AppendLine(out, header, 0, true);
+        AppendLine(out, header, 0, RowKind::Header);
     }
 
     void AppendRow(std::string& out, const LayoutRow& row, int number) const override {
-        AppendLine(out, row, number, false);
+        AppendLine(out, row, number, RowKind::Data);
     }
 
     void AppendTail(std::string& out, const LayoutRow&, const LayoutRow& summary) const override {
-        if (shape_.summary) AppendLine(out, summary, 0, true);
+        if (shape_.summary) AppendLine(out, summary, 0, RowKind::Summary);
         out += "</TABLE></CENTER></BODY></HTML>\r\n";
     }
 
 private:
+    enum class RowKind { Header, Data, Summary };
+
     static void AppendEscaped(std::string& out, std::string_view text) {
         const auto special = [](char c) { return c == '&' || c == '<' || c == '>'; };
         std::size_t plain = 0;  // the start of the run not yet written
@@ -176,10 +178,11 @@ private:
         out.append(text.data() + plain, text.size() - plain);
     }
 
-    // number 0 with heading: the header or the summary row.
-    void AppendLine(std::string& out, const LayoutRow& row, int number, bool heading) const {
+    // The header and the summary row are heading cells (TH); number counts data rows only.
+    void AppendLine(std::string& out, const LayoutRow& row, int number, RowKind kind) const {
         static constexpr std::array<std::string_view, 6> kLevelColours{"#CECECE", "#F8F8F8", "#F0F0F0",
                                                                        "#E8E8E8", "#E0E0E0", "#D6D6D6"};
+        const bool heading = kind != RowKind::Data;
         const std::string_view tag = heading ? "TH" : "TD";
         out += "<TR BGCOLOR=\"";
         out += heading ? "#C6C6C6" : kLevelColours[std::size_t(row.level % 6)];
@@ -200,9 +203,10 @@ private:
         const std::string_view close = heading ? "</TH>" : "</TD>";
         out += close;
         for (const int column : shape_.columns) {
-            out += heading                  ? "<TH ALIGN=left NOWRAP>"
-                   : IsNumberColumn(column) ? "<TD ALIGN=right NOWRAP>"
-                                            : "<TD ALIGN=left NOWRAP>";
+            const bool right = kind != RowKind::Header && IsNumberColumn(column);
+            out += '<';
+            out += tag;
+            out += right ? " ALIGN=right NOWRAP>" : " ALIGN=left NOWRAP>";
             AppendEscaped(out, Value(row, column));
             out += close;
         }

@@ -2,7 +2,6 @@
 
 #include "core/DerivedValues.h"
 #include "core/RecordCodec.h"
-#include "platform/Text.h"
 
 #include <unistd.h>
 
@@ -30,8 +29,7 @@ std::vector<Position> VolumesOfSource(const CollectionTree& tree, const SourceVo
         const std::string_view text = tree.Text(volume);
         RecordNumberFields numbers{};
         RecordNumbers(text, numbers);
-        if (numbers[5] == source.volume.serial &&
-            LocaleSameText(VolumePathPart(RecordName(text)), pathPart)) {
+        if (numbers[5] == source.volume.serial && VolumePathPart(RecordName(text)) == pathPart) {
             volumes.push_back(volume);
         }
     }

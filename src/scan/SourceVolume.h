@@ -30,7 +30,8 @@ std::optional<SourceVolume> ReadSourceVolume(const VolumeTable& table, const QBy
 std::string VolumeNameOf(const SourceVolume& source, const QString& customName);
 
 // The volumes of the tree scanned from this source, in collection order: their serial number
-// (N6) is the volume's, and their path part equals the source's but for case.
+// (N6) is the volume's, and their path part is the source's, byte for byte as the file system
+// tells names apart ("Rock" and "ROCK" are two folders).
 std::vector<Position> VolumesOfSource(const CollectionTree& tree, const SourceVolume& source);
 
 // A typed volume name as the catalogue takes it: when it holds a backslash, every backslash

@@ -1,10 +1,23 @@
 #include "search/NameSearch.h"
 
+#include "browser/BrowserTexts.h"
 #include "core/RecordCodec.h"
 #include "platform/Text.h"
 #include "search/CaseFolding.h"
 
 namespace velmora {
+
+namespace {
+
+// The name as the browser shows it. Only a name with an escape ("%XX") looks different from its
+// stored form, and only such a name costs a conversion.
+std::string_view ShownName(std::string_view stored, std::string& buffer) {
+    if (stored.find('%') == std::string_view::npos) return stored;
+    buffer = DisplayedName(stored).toStdString();
+    return buffer;
+}
+
+}  // namespace
 
 std::vector<std::string> SplitSearchWords(std::string_view text) {
     constexpr std::size_t kMaxWords = 99;
@@ -31,9 +44,10 @@ std::vector<Position> FindByName(const CollectionTree& tree, Position start, con
         for (std::string& word : words) word = LocaleLower(word);
     }
     LowerCaseBuffer lower;
+    std::string shown;
     for (Position p = start; p < tree.Count(); ++p) {
         if (!InScope(tree, p, query.scope)) continue;
-        std::string_view name = RecordName(tree.Text(p));
+        std::string_view name = ShownName(RecordName(tree.Text(p)), shown);
         if (!query.matchCase) name = lower.Lower(name);
         bool all = true;
         for (const std::string& word : words) {

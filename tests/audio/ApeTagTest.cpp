@@ -3,6 +3,8 @@
 #include "support/AudioFormatFiles.h"
 #include "support/ScratchDir.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -68,6 +70,45 @@ TEST_F(ApeTagTest, DamagedTagsKeepWhatWasReadAndNeverReadPastTheTag) {
     ASSERT_TRUE(counted.has_value());
     EXPECT_EQ(counted->title, "T");
     EXPECT_EQ(Read(longText)->title, std::string(250, 'x'));
+}
+
+// Bytes this process has read through read and pread so far.
+std::int64_t BytesReadSoFar() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+TEST_F(ApeTagTest, AHugeTagIsReadOnlyAsFarAsItsTextsGo) {
+    // The title, then a picture of 256 MiB: a hole in the file that takes no space.
+    constexpr std::uint32_t kPictureSize = 256u << 20;
+    std::string tag = test::ApeTag({{"Title", "Before the picture"}, {"Cover Art (Front)", "", 2}});
+    const std::size_t footerAt = tag.size() - 32;
+    const std::size_t pictureSizeAt = footerAt - (8 + std::string("Cover Art (Front)").size() + 1);
+    for (const std::size_t at : {pictureSizeAt, footerAt + 12}) {  // the picture's size, the tag's size
+        std::uint32_t value = 0;
+        for (std::size_t i = 4; i-- > 0;) value = value << 8 | std::uint8_t(tag[at + i]);
+        value += kPictureSize;
+        for (std::size_t i = 0; i < 4; ++i) tag[at + i] = char(value >> (8 * i));
+    }
+    const QString path = dir_.Write("big.ape", std::string(500, '\x11') + tag.substr(0, footerAt));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() + kPictureSize));
+    ASSERT_TRUE(file.seek(file.size()));
+    ASSERT_EQ(file.write(tag.data() + footerAt, 32), 32);
+    file.close();
+
+    const std::int64_t before = BytesReadSoFar();
+    ASSERT_GE(before, 0) << "no /proc/self/io";
+    AudioFile audio(path);
+    TagTexts texts;
+    ASSERT_TRUE(ReadApeTag(audio, texts));
+    EXPECT_EQ(texts.title, "Before the picture");
+    EXPECT_LT(BytesReadSoFar() - before, 4 << 20);
 }
 
 }  // namespace

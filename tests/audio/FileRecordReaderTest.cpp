@@ -26,6 +26,8 @@ using test::Id3v2Frame;
 using test::Id3v2Tag;
 using test::TextData;
 
+constexpr std::size_t kFormatField = 4;  // N5
+
 std::string DataFile(const QString& relative) {
     const test::Bytes bytes = test::ReadBytes(test::TestDataPath(relative));
     return {bytes.begin(), bytes.end()};
@@ -81,6 +83,24 @@ TEST_F(FileRecordReaderTest, RealFilesOfEachFormat) {
         {"formats/alac_mono8k.m4a", {{12, 2, 800, 4, 51, 16}, {"ALAC"}}},
         {"formats/wavpack_mono8k.wv", {{11, 2, 800, 4, 60, 16}, {"Пісня", "WV Band", "WV Album", "2", "2018", "wavpack comment"}}},
         {"formats/musepack_sv8_44k.mpc", {{10, -1, 4410, 2, 8, 2}, {"Мюзпак", "MPC Band", "", "6", "2017", ""}}},
+        // DSD64 at its 1-bit rate; without a length in the header; the codecs of MP4 by their own
+        // codes (MPEG audio as an MPEG file: version 1, Layer 3, joint stereo); HE-AAC at its output
+        // rate.
+        {"formats/wavpack_dsd64_stereo.wv", {{11, 10, 282240, 1, 60, 1}, {"DSD"}}},
+        {"formats/wavpack_unknown_length.wv", {{4, 0, 800, 4, 60, 16}}},
+        {"formats/mp4_flac_mono8k.mp4", {{7, 2, 800, 4, 40, 16}, {"FLAC in MP4", "MP4 Band"}}},
+        {"formats/mp4_opus_mono8k.mp4", {{2, -2, 4800, 4, 21, 21}, {"Opus in MP4"}}},
+        {"formats/mp4_mp3_stereo44k.m4a", {{5, -1, 4410, 2, 1, 3}, {"MP3 in MP4", "MP4 Band"}}},
+        {"formats/mp4_ac3_51_48k.m4a", {{6, 1, 4800, 0, 52, 52}, {"AC-3"}}},
+        {"formats/mp4_eac3_stereo48k.m4a", {{4, 1, 4800, 1, 53, 53}, {"E-AC-3"}}},
+        {"formats/mp4_heaac_mono44k.m4a",
+         {{7, -2, 4410, 4, 50, 50}, {"Мелодия", "M4A Band", "M4A Album", "5", "2020", "aac comment"}}},
+        // RF64; the texts of a LIST INFO chunk and of an ID3v2 tag in an "id3 " chunk.
+        {"formats/wav_rf64_mono8k.wav", {{4, 0, 800, 4, 9, 16}, {"RF64 title"}}},
+        {"formats/wav_info_mono8k.wav", {{4, 0, 800, 4, 9, 16}, {"INFO title", "INFO Artist", "INFO Album", "4", "1998", "INFO comment"}}},
+        {"formats/wav_id3chunk_mono8k.wav", {{4, 0, 800, 4, 9, 16}, {"ID3 chunk title", "ID3 Artist", "", "9", "2011", ""}}},
+        // The Vorbis stream behind a Theora stream.
+        {"formats/theora_vorbis_mono22k.ogv", {{8, -2, 2205, 4, 20, 20}, {"Theora first", "Video Band"}}},
     };
     FileRecordReader reader;
     for (const auto& c : cases) {
@@ -96,6 +116,39 @@ TEST_F(FileRecordReaderTest, CraftedFilesOfTheOtherFormats) {
     Check(Read("x.vqf", vqf), {{int(vqf.size() / 1024), 10, 4410, 1, 10, 10}, {"Twin", "Author", "", "", "", "Note 1"}});
     Check(Read("x.ape", test::MacFile({})), {{0, 10, 4410, 1, 30, 16}});
     Check(Read("x.ape", test::MacCurrentFile({}) + test::ApeTag({{"Artist", "APE"}})), {{0, 9, 4410, 1, 30, 16}, {"", "APE"}});
+}
+
+TEST_F(FileRecordReaderTest, Id3v2TagInFrontOfOtherFormats) {
+    const std::string frames = Id3v2Frame(3, "TIT2", TextData(0, "Front title")) + Id3v2Frame(3, "TPE1", TextData(0, "Front"));
+    const std::string tag = Id3v2Tag(3, frames, 2000);
+    const struct {
+        const char* name;
+        std::string stream;
+        const char* title;  // the stream's own tag wins where it has one
+    } cases[] = {
+        {"x.ape", test::MacCurrentFile({}), "Front title"},
+        {"old.ape", test::MacFile({}), "Front title"},
+        {"x.mpc", DataFile("formats/musepack_sv8_44k.mpc"), "Мюзпак"},
+        {"sv7.mpc", test::MpegPlusVersion7(39, 16000), "Front title"},
+        {"x.wv", DataFile("formats/wavpack_unknown_length.wv"), "Front title"},
+        {"tagged.wv", DataFile("formats/wavpack_mono8k.wv"), "Пісня"},
+        {"x.flac", DataFile("formats/flac_stereo24_48k.flac"), "Front title"},
+        {"x.wav", DataFile("formats/wav_stereo16_11k.wav"), "Front title"},
+        {"info.wav", DataFile("formats/wav_info_mono8k.wav"), "INFO title"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bare = Read(c.name, c.stream);
+        const auto tagged = Read(c.name, tag + c.stream);
+        ASSERT_TRUE(bare && tagged);
+        EXPECT_NE(bare->numbers[kFormatField], 0);
+        // The same stream properties; only the size grows by the tag.
+        EXPECT_EQ(std::vector(tagged->numbers.begin() + 1, tagged->numbers.end()),
+                  std::vector(bare->numbers.begin() + 1, bare->numbers.end()));
+        EXPECT_EQ(tagged->texts[0], c.title);
+    }
+    // Only ID3v1 wanted: the tag in front is skipped, its texts are not read.
+    EXPECT_EQ(Read("x.ape", tag + test::MacCurrentFile({}), {.preferTag = 0})->texts[0], "");
 }
 
 TEST_F(FileRecordReaderTest, Id3v22ThreeLetterFrames) {
@@ -173,7 +226,7 @@ TEST_F(FileRecordReaderTest, ValidFilesOnlySkipsWhatNoAnalyserAccepts) {
 
 TEST_F(FileRecordReaderTest, TinyFilesFifosAndFoldersOfEveryFormat) {
     const char* extensions[] = {"mp3", "mp2", "mpc", "mp+", "vqf", "ogg", "wav", "ape", "mac",
-                                "flac", "oga", "opus", "m4a", "m4b", "mp4", "wv"};
+                                "flac", "oga", "ogv", "opus", "m4a", "m4b", "mp4", "wv"};
     for (const char* extension : extensions) {
         for (const std::size_t size : {0, 3, 10, 127, 128}) {
             const QString name = QString("tiny%1.%2").arg(size).arg(extension);

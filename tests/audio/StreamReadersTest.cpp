@@ -54,8 +54,21 @@ TEST(StreamReadersTest, RealFilesAgreeWithTheEncoders) {
         {"aac_mono22k_moov_end.m4a", ReadMp4, 22050, 1, 0, 45124, 45124 / 22050.0, "Мелодия", 5},
         {"aac_stereo44k_faststart.m4a", ReadMp4, 44100, 2, 0, 45124, 45124 / 44100.0, "", 0},
         {"alac_mono8k.m4a", ReadMp4, 8000, 1, 16, 12000, 1.5, "ALAC", 0},
+        {"mp4_flac_mono8k.mp4", ReadMp4, 8000, 1, 16, 12000, 1.5, "FLAC in MP4", 0},
+        // The track counts Opus at the input rate (8000 Hz), not the 48 kHz output: no samples.
+        {"mp4_opus_mono8k.mp4", ReadMp4, 48000, 1, 0, 0, 1.5, "Opus in MP4", 0},
+        {"mp4_mp3_stereo44k.m4a", ReadMp4, 44100, 2, 0, 44100 + 1105, 1.0, "MP3 in MP4", 0},
+        {"mp4_ac3_51_48k.m4a", ReadMp4, 48000, 6, 0, 24336, 0.507, "AC-3", 0},
+        {"mp4_eac3_stereo48k.m4a", ReadMp4, 48000, 2, 0, 24336, 0.507, "E-AC-3", 0},
+        // The sample entry and the track keep the 22050 Hz core rate; the output has twice as many
+        // samples, so none are counted.
+        {"mp4_heaac_mono44k.m4a", ReadMp4, 44100, 1, 0, 0, 45124 / 22050.0, "Мелодия", 5},
         {"wavpack_mono8k.wv", ReadWavPack, 8000, 1, 16, 12000, 1.5, "Пісня", 2},
         {"wavpack_stereo24_48k.wv", ReadWavPack, 48000, 2, 24, 4800, 0.1, "", 0},
+        // 10 s of DSD64 from a .dsf: the 1-bit rate, not the byte rate of the header (88200 Hz).
+        {"wavpack_dsd64_stereo.wv", ReadWavPack, 2822400, 2, 1, 28224000, 10.0, "DSD", 0},
+        // Written to a pipe: the header has no length, the last block tells it.
+        {"wavpack_unknown_length.wv", ReadWavPack, 8000, 1, 16, 4000, 0.5, "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -71,6 +84,30 @@ TEST(StreamReadersTest, RealFilesAgreeWithTheEncoders) {
         EXPECT_EQ(info.tags.title, c.title);
         EXPECT_EQ(info.tags.track, c.track);
     }
+}
+
+TEST(StreamReadersTest, Mp4CodecOfEachSampleEntry) {
+    const struct {
+        const char* file;
+        TMp4Audio::Codec codec;
+    } cases[] = {
+        {"aac_stereo44k_faststart.m4a", TMp4Audio::Codec::kAac},  {"mp4_heaac_mono44k.m4a", TMp4Audio::Codec::kAac},
+        {"alac_mono8k.m4a", TMp4Audio::Codec::kAlac},            {"mp4_flac_mono8k.mp4", TMp4Audio::Codec::kFlac},
+        {"mp4_opus_mono8k.mp4", TMp4Audio::Codec::kOpus},        {"mp4_ac3_51_48k.m4a", TMp4Audio::Codec::kAc3},
+        {"mp4_eac3_stereo48k.m4a", TMp4Audio::Codec::kEac3},     {"mp4_mp3_stereo44k.m4a", TMp4Audio::Codec::kMpegAudio},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TMp4Audio mp4;
+        EXPECT_TRUE(mp4.ReadFromFile(test::TestDataPath(QStringLiteral("formats/") + c.file)));
+        EXPECT_EQ(mp4.AudioCodec(), c.codec);
+        EXPECT_EQ(mp4.FirstMpegFrame().IsValid(), c.codec == TMp4Audio::Codec::kMpegAudio);
+    }
+    TMp4Audio mp3;
+    mp3.ReadFromFile(test::TestDataPath("formats/mp4_mp3_stereo44k.m4a"));
+    EXPECT_EQ(mp3.FirstMpegFrame().Version(), 1);
+    EXPECT_EQ(mp3.FirstMpegFrame().Layer(), 3);
+    EXPECT_EQ(mp3.Info().tags.artist, "MP4 Band");
 }
 
 TEST(StreamReadersTest, TagTextsOfEachKind) {
@@ -157,13 +194,37 @@ std::string Atom64(const std::string& type, const std::string& body, std::uint64
 }
 std::string FullBox(const std::string& type, const std::string& body) { return Atom(type, std::string(4, '\0') + body); }
 
-// A movie of one AAC track: 2 s at 48000 Hz, the sample entry saying 2 channels at 48000 Hz.
-std::string Movie(const std::string& trackHandler = "soun") {
+// An esds body: the ES descriptor holding the decoder configuration (MPEG-4 audio, 64 kbit/s)
+// and the AudioSpecificConfig.
+std::string Esds(const std::string& audioConfig, char indication = 0x40) {
+    const std::string specific = "\x05"s + char(audioConfig.size()) + audioConfig;
+    const std::string decoder = std::string(1, indication) + "\x15\0\0\0"s + test::BigEndian32(64000) +
+                                test::BigEndian32(64000) + specific;
+    const std::string es = "\0\1\0\x04"s + char(decoder.size()) + decoder + "\x06\x01\x02";
+    return FullBox("esds", "\x03"s + char(es.size()) + es);
+}
+
+// The bytes of a string of bits ("0010 1..."; blanks ignored), the last byte filled with zeros.
+std::string Bits(std::string_view bits) {
+    std::string bytes;
+    int used = 0;
+    for (const char bit : bits) {
+        if (bit == ' ') continue;
+        if (used % 8 == 0) bytes += '\0';
+        if (bit == '1') bytes.back() = char(bytes.back() | 0x80 >> (used % 8));
+        ++used;
+    }
+    return bytes;
+}
+
+// A movie of one AAC track: 2 s at 48000 Hz, the sample entry saying 2 channels at 48000 Hz,
+// with the given children (an esds).
+std::string Movie(const std::string& trackHandler = "soun", const std::string& entryChildren = "") {
     const std::string mdhd = FullBox("mdhd", std::string(8, '\0') + test::BigEndian32(48000) + test::BigEndian32(96000) + std::string(4, '\0'));
     const std::string hdlr = FullBox("hdlr", std::string(4, '\0') + trackHandler + std::string(13, '\0'));
     const std::string entry = Atom("mp4a", std::string(6, '\0') + std::string("\0\1", 2) + std::string(8, '\0') +
                                                std::string("\0\2\0\x10", 4) + std::string(4, '\0') +
-                                               test::BigEndian32(48000u << 16));
+                                               test::BigEndian32(48000u << 16) + entryChildren);
     const std::string stsd = FullBox("stsd", test::BigEndian32(1) + entry);
     const std::string trak = Atom("trak", Atom("mdia", mdhd + hdlr + Atom("minf", Atom("stbl", stsd))));
     const std::string item = Atom("\xA9nam", Atom("data", std::string("\0\0\0\1", 4) + std::string(4, '\0') + "Name"));
@@ -207,6 +268,47 @@ TEST(StreamReadersTest, Mp4AtomSizesAreCheckedAgainstTheirParents) {
     }
 }
 
+TEST(StreamReadersTest, Mp4AudioSpecificConfigGivesTheOutputRate) {
+    test::ScratchDir dir;
+    const std::string ftyp = Atom("ftyp", "M4A \0\0\0\0"s);
+    // Object type, rate index (3: 48000, 6: 24000, 15: 24 bits of rate), channel configuration,
+    // then by object type.
+    const struct {
+        const char* name;
+        std::string config;
+        std::int64_t rate;
+        int channels;
+    } cases[] = {
+        {"AAC-LC", Bits("00010 0011 0010 000"), 48000, 2},
+        {"AAC-LC mono", Bits("00010 0011 0001 000"), 48000, 1},
+        {"HE-AAC", Bits("00101 0110 0010 0011 00010 000"), 48000, 2},
+        {"HE-AAC v2: parametric stereo", Bits("11101 0110 0001 0011 00010 000"), 48000, 2},
+        {"SBR signalled behind the core", Bits("00010 0110 0001 000 01010110111 00101 1 0011"), 48000, 1},
+        {"and parametric stereo", Bits("00010 0110 0001 000 01010110111 00101 1 0011 10101001000 1"), 48000, 2},
+        // Without SBR the sample entry's rate stands: it is the output rate of implicit signalling.
+        {"SBR absent", Bits("00010 0110 0001 000 01010110111 00101 0"), 48000, 1},
+        {"HE-AAC with an explicit core rate", Bits("00101 1111 000000010101100010001000 0001 0011 00010 000"), 48000, 1},
+        {"escaped object type", Bits("11111 000100 0011 0001"), 48000, 1},
+        {"cut short: the sample entry stands", Bits("00101 0110"), 48000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMp4Audio mp4;
+        EXPECT_TRUE(mp4.ReadFromFile(dir.Write("x.m4a", ftyp + Movie("soun", Esds(c.config)))));
+        EXPECT_EQ(mp4.AudioCodec(), TMp4Audio::Codec::kAac);
+        EXPECT_EQ(mp4.Info().sampleRate, c.rate);
+        EXPECT_EQ(mp4.Info().channels, c.channels);
+        EXPECT_EQ(mp4.AverageBitRate(), 64000);
+    }
+    // MPEG-1 audio by its object type indication, without a frame to read: no header, yet valid.
+    TMp4Audio mp3;
+    EXPECT_TRUE(mp3.ReadFromFile(dir.Write("x.m4a", ftyp + Movie("soun", Esds("", 0x6B)))));
+    EXPECT_EQ(mp3.AudioCodec(), TMp4Audio::Codec::kMpegAudio);
+    EXPECT_FALSE(mp3.FirstMpegFrame().IsValid());
+    // Another object type (Vorbis) is no codec of this reader.
+    EXPECT_FALSE(mp3.ReadFromFile(dir.Write("x.m4a", ftyp + Movie("soun", Esds("", char(0xDD))))));
+}
+
 TEST(StreamReadersTest, Mp4MovieBehindMediaDataLargerThan4GiB) {
     test::ScratchDir dir;
     const std::uint64_t mdatSize = (5ull << 30) + 16;
@@ -234,6 +336,9 @@ TEST(StreamReadersTest, WavPackHeadersOutsideTheKnownVersionsOrRates) {
     std::string customRate = wv;
     customRate[27] = char(customRate[27] | 0x07);  // rate index 15: taken from the metadata, absent here
     customRate[26] = char(customRate[26] | 0x80);
+    std::string longStream = wv;
+    longStream[11] = '\x01';  // the 40-bit sample count: low word + (high byte << 32) - high byte
+    EXPECT_DOUBLE_EQ(ReadWavPack(dir.Write("long.wv", longStream)).duration, (12000.0 + 4294967295.0) / 8000);
     EXPECT_FALSE(ReadWavPack(dir.Write("old.wv", oldVersion)).valid);
     EXPECT_FALSE(ReadWavPack(dir.Write("rate.wv", customRate)).valid);
     EXPECT_FALSE(ReadWavPack(dir.Write("noise.wv", std::string(5000, 'w'))).valid);

@@ -1,6 +1,8 @@
 #include "audio/WavFile.h"
 
 #include "support/AudioFormatFiles.h"
+#include "support/Id3v2Tags.h"
+#include "support/MpegStream.h"
 #include "support/OpenWatch.h"
 #include "support/ScratchDir.h"
 #include "support/TestData.h"
@@ -48,6 +50,68 @@ TEST_F(WavFileTest, ReadsRealFilesOfSox) {
         EXPECT_EQ(wav.BitsPerSample(), c.bits);
         EXPECT_EQ(wav.FileSize(), c.size);
         EXPECT_DOUBLE_EQ(wav.Duration(), c.duration);
+    }
+}
+
+TEST_F(WavFileTest, Rf64AndTextChunksOfFfmpeg) {
+    const struct {
+        const char* name;
+        std::int64_t size;
+        TagTexts texts;
+        bool id3Chunk;
+    } cases[] = {
+        // RIFF and data sizes 0xFFFFFFFF, the true ones in ds64.
+        {"wav_rf64_mono8k.wav", 4134, {.title = "RF64 title"}, false},
+        {"wav_info_mono8k.wav", 4184, {"INFO title", "INFO Artist", "INFO Album", "1998", "INFO comment", 4}, false},
+        {"wav_id3chunk_mono8k.wav", 4140, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWAVfile wav;
+        ASSERT_TRUE(wav.ReadFromFile(test::TestDataPath(QString("formats/") + c.name)));
+        EXPECT_TRUE(wav.Valid());
+        EXPECT_EQ(wav.Channels(), 1);
+        EXPECT_EQ(wav.SampleRate(), 8000u);
+        EXPECT_EQ(wav.FileSize(), c.size);
+        EXPECT_DOUBLE_EQ(wav.Duration(), 0.25);
+        EXPECT_EQ(wav.Tags().title, c.texts.title);
+        EXPECT_EQ(wav.Tags().artist, c.texts.artist);
+        EXPECT_EQ(wav.Tags().album, c.texts.album);
+        EXPECT_EQ(wav.Tags().year, c.texts.year);
+        EXPECT_EQ(wav.Tags().comment, c.texts.comment);
+        EXPECT_EQ(wav.Tags().track, c.texts.track);
+        EXPECT_EQ(wav.Id3ChunkOffset() != 0, c.id3Chunk);
+    }
+}
+
+TEST_F(WavFileTest, ChunksAroundTheAudioAndTagsInFront) {
+    const test::Bytes soxBytes = test::ReadBytes(test::TestDataPath("formats/wav_mono8_8k.wav"));
+    const std::string sox(soxBytes.begin(), soxBytes.end());  // 6000 bytes of audio behind 44
+    const std::string tag = test::Id3v2Tag(3, test::Id3v2Frame(3, "TIT2", test::TextData(0, "Front")), 100);
+    // A picture in an "id3 " chunk behind the audio adds nothing to its length.
+    std::string tagged = sox + "id3 " + test::LittleEndian(1000) + std::string(1000, 'p');
+    tagged.replace(4, 4, test::LittleEndian(std::uint32_t(tagged.size() - 8)));
+    // A chunk before the format chunk (JUNK, bext) is passed over.
+    std::string junk = sox.substr(0, 12) + "JUNK" + test::LittleEndian(3) + std::string("abc\0", 4) + sox.substr(12);
+    junk.replace(4, 4, test::LittleEndian(std::uint32_t(junk.size() - 8)));
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::int64_t size;
+        std::int64_t id3Chunk;
+    } cases[] = {
+        {"id3 chunk behind", tagged, std::int64_t(tagged.size()), 6044 + 8},
+        {"ID3v2 in front", tag + sox, std::int64_t(tag.size() + sox.size()), 0},
+        {"JUNK first", junk, std::int64_t(junk.size()), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TWAVfile wav;
+        ASSERT_TRUE(wav.ReadFromFile(Write(c.bytes)));
+        EXPECT_TRUE(wav.Valid());
+        EXPECT_EQ(wav.FileSize(), c.size);
+        EXPECT_DOUBLE_EQ(wav.Duration(), 0.75);
+        EXPECT_EQ(wav.Id3ChunkOffset(), c.id3Chunk);
     }
 }
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 namespace velmora {
 namespace {
 
@@ -39,11 +42,28 @@ protected:
     }
 
     test::ScopedEnvironment environment_;
-    // In the build tree: /tmp may be a memory file system, which is no drive to play from.
     QTemporaryDir dir_{QDir::currentPath() + "/play-XXXXXX"};
     QString collection_;
     QString volume_;
 };
+
+// A scan takes a folder on a memory file system as its source; its files play from there too.
+TEST(PlayFromMemoryTest, AFolderOnATmpfsIsFoundAgain) {
+    struct statfs shm {};
+    if (::statfs("/dev/shm", &shm) != 0 || shm.f_type != TMPFS_MAGIC) GTEST_SKIP() << "/dev/shm is no tmpfs";
+    QTemporaryDir dir("/dev/shm/velmora-XXXXXX");
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("src")));
+    ASSERT_TRUE(QFile::copy(test::TestDataPath("mpeg/cbr64_joint_id3v1.mp3"), dir.filePath("src/a.mp3")));
+    const QString collection = dir.filePath("music.col");
+    ASSERT_EQ(Cli({"scan", collection, dir.filePath("src")}).exitCode, 0);
+    const QString volume = QString::fromUtf8(Cli({"dump", collection}).out.split('\n')[1].split('\t')[2]);
+
+    const QString out = dir.filePath("list.m3u");
+    const CliRun run = Cli({"playlist", collection, out, volume});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(FileBytes(out), "src/a.mp3\r\n");
+}
 
 TEST_F(PlayCoverVerbsTest, PlaylistOfAFolderRelativeToItsOwnFolder) {
     const QString out = dir_.filePath("list.m3u");
@@ -56,25 +76,40 @@ TEST_F(PlayCoverVerbsTest, PlaylistOfAFolderRelativeToItsOwnFolder) {
     EXPECT_EQ(Cli({"playlist", "--help"}).exitCode, 0);
 }
 
-TEST_F(PlayCoverVerbsTest, PlayDryRunPrintsWhatWouldStart) {
+// The configuration folder of a run whose EnqueueCommand is the given one.
+QString ConfigWithEnqueueCommand(const QString& folder, const QString& command) {
+    Settings settings;
+    settings.EnqueueCommand = command;
+    QSettings store(folder + "/Velmora/Velmora.ini", QSettings::IniFormat);
+    EXPECT_TRUE(SaveSettings(store, settings));
+    return folder;
+}
+
+TEST_F(PlayCoverVerbsTest, PlayDryRunPrintsWhatWouldStartAndLeavesThePlaylistAlone) {
     const QString temporary = dir_.filePath("data/Velmora/vlm.m3u");
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("data/Velmora")));
+    QFile earlier(temporary);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("/music/playing/now.mp3\r\n");
+    earlier.close();
+
     const CliRun play = Cli({"play", collection_, volume_ + "\\Pop\\a.mp3", "--dry-run"});
     ASSERT_EQ(play.exitCode, 0) << play.err.toStdString();
     EXPECT_EQ(play.out, "xdg-open\n" + temporary.toUtf8() + '\n');
-    EXPECT_EQ(FileBytes(temporary), QFile::encodeName(dir_.filePath("src/Pop/a.mp3")) + "\r\n");
 
-    const QString config = dir_.filePath("config");
-    {
-        Settings settings;
-        settings.EnqueueCommand = "player --queue=%f -x";
-        QSettings store(config + "/Velmora/Velmora.ini", QSettings::IniFormat);
-        ASSERT_TRUE(SaveSettings(store, settings));
-    }
+    const QString config = ConfigWithEnqueueCommand(dir_.filePath("config"), "player --queue=%f -x");
     const CliRun enqueue = Cli({"play", collection_, volume_, "--enqueue", "--dry-run"}, config);
     ASSERT_EQ(enqueue.exitCode, 0) << enqueue.err.toStdString();
     EXPECT_EQ(enqueue.out, "player\n--queue=" + temporary.toUtf8() + "\n-x\n");
-    EXPECT_EQ(FileBytes(temporary), QFile::encodeName(dir_.filePath("src/Pop/a.mp3")) + "\r\n" +
-                                        QFile::encodeName(dir_.filePath("src/Pop/b.mp3")) + "\r\n");
+    EXPECT_EQ(FileBytes(temporary), "/music/playing/now.mp3\r\n");
+}
+
+TEST_F(PlayCoverVerbsTest, AnEnqueueThatStartsNoPlayerFails) {
+    const QString config = ConfigWithEnqueueCommand(dir_.filePath("config"), "velmora-no-such-player --add");
+    const CliRun enqueue = Cli({"play", collection_, volume_, "--enqueue"}, config);
+    EXPECT_EQ(enqueue.exitCode, 1);
+    EXPECT_TRUE(enqueue.err.contains("Can not start the player: velmora-no-such-player")) << enqueue.err.toStdString();
+    EXPECT_TRUE(enqueue.out.isEmpty());
 }
 
 TEST_F(PlayCoverVerbsTest, AVolumeOnNoDriveIsAnError) {

@@ -136,6 +136,30 @@ TEST_F(ScanVerbsTest, CataloguesRealFilesAndUpdatesTheVolumeInPlace) {
     EXPECT_TRUE(stats.out.contains("Average bit rate  59 Kbps\n"));  // 158 * 8 * 1.024 / 22
 }
 
+// Folders whose names differ only in case are two sources: an update of one never replaces the
+// other's volume.
+TEST_F(ScanVerbsTest, AnUpdateReplacesOnlyTheVolumeOfTheFolderSpelledAlike) {
+    Copy("formats/wav_mono8_8k.wav", "src/ROCK/loud.wav");
+    const QString collection = Path("music.col");
+    ASSERT_EQ(Cli({"scan", collection, Path("src/Rock")}).exitCode, 0);
+    const auto volumeNames = [&] {
+        QList<QByteArray> names;
+        for (const QByteArray& node : Nodes(collection)) {
+            if (Columns(node)[0] == "volume") names.append(Columns(node)[1].mid(Columns(node)[1].indexOf("\\src\\")));
+        }
+        return names;
+    };
+    const CliRun update = Cli({"scan", collection, Path("src/ROCK"), "--update"});
+    ASSERT_EQ(update.exitCode, 0) << update.err.toStdString();
+    const QList<QByteArray> both = {"\\src\\Rock", "\\src\\ROCK"};
+    EXPECT_EQ(volumeNames(), both);
+
+    // Each folder still finds its own volume.
+    EXPECT_EQ(Cli({"scan", collection, Path("src/ROCK")}).exitCode, 1);
+    ASSERT_EQ(Cli({"scan", collection, Path("src/Rock"), "--update"}).exitCode, 0);
+    EXPECT_EQ(volumeNames(), both);
+}
+
 TEST_F(ScanVerbsTest, TodaysFormatsAreCataloguedAndTheirCollectionSavesByteForByte) {
     QTemporaryDir today;
     const char* fixtures[] = {"flac_mono8k_id3v2.flac", "oggflac_mono8k.oga", "opus_mono8k.opus",

@@ -12,12 +12,7 @@ namespace {
 
 using test::Cli;
 using test::CliRun;
-
-QList<QByteArray> Lines(const CliRun& run) {
-    QList<QByteArray> lines = run.out.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
+using test::OutputLines;
 
 TEST(VolumesVerbTest, VolumesSayWhereTheirDriveIsAndTheMountedOnesAreUpdated) {
     QTemporaryDir dir;
@@ -33,13 +28,13 @@ TEST(VolumesVerbTest, VolumesSayWhereTheirDriveIsAndTheMountedOnesAreUpdated) {
 
         const CliRun volumes = Cli({"volumes", collection});
         EXPECT_EQ(volumes.exitCode, 0) << volumes.err.toStdString();
-        EXPECT_EQ(Lines(volumes), (QList<QByteArray>{"name\tlabel\tserial\tfiles\tmounted",
+        EXPECT_EQ(OutputLines(volumes), (QList<QByteArray>{"name\tlabel\tserial\tfiles\tmounted",
                                                     label + "\t" + label + "\tF2345678\t1\t" + mountPoint,
                                                     "Rock mix\\Music\\Rock\t" + label + "\tF2345678\t1\t" + mountPoint}));
 
         const CliRun updated = Cli({"scan", collection, "--update-mounted"});
         EXPECT_EQ(updated.exitCode, 0) << updated.err.toStdString();
-        const QList<QByteArray> lines = Lines(updated);
+        const QList<QByteArray> lines = OutputLines(updated);
         ASSERT_EQ(lines.size(), 3) << updated.out.toStdString();
         EXPECT_EQ(lines[0], "volume\tsource\tresult");
         EXPECT_TRUE(lines[1].startsWith(label + "\t" + mountPoint + "\tupdated, 1 files (")) << lines[1].toStdString();
@@ -49,10 +44,10 @@ TEST(VolumesVerbTest, VolumesSayWhereTheirDriveIsAndTheMountedOnesAreUpdated) {
 
     const CliRun offline = Cli({"volumes", collection});
     EXPECT_EQ(offline.exitCode, 0);
-    EXPECT_TRUE(Lines(offline).value(1).endsWith("\toffline")) << offline.out.toStdString();
+    EXPECT_TRUE(OutputLines(offline).value(1).endsWith("\toffline")) << offline.out.toStdString();
     const CliRun nothing = Cli({"scan", collection, "--update-mounted"});
     EXPECT_EQ(nothing.exitCode, 3) << nothing.err.toStdString();
-    EXPECT_EQ(Lines(nothing).value(2), "Rock mix\\Music\\Rock\t\toffline");
+    EXPECT_EQ(OutputLines(nothing).value(2), "Rock mix\\Music\\Rock\t\toffline");
 }
 
 }  // namespace

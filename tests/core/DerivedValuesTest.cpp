@@ -88,7 +88,8 @@ TEST(DerivedValuesTest, Names) {
         {30, 24, "MA (24-bit)"}, {4, 0, "MPP 4"},        {7, 3, "MPP 7 Standard"},   {7, 6, "MPP 7"},
         {1, 3, "MPEG 1 Layer 3"}, {3, 2, "MPEG 2.5 Layer 2"}, {1, 0, "?"},           {-1, 1, "?"},
         {8, 2, "MPP 8 Radio"},   {21, 21, "Opus"},        {40, 24, "FLAC (24-bit)"},  {50, 50, "AAC"},
-        {51, 16, "ALAC (16-bit)"}, {60, 32, "WavPack (32-bit)"}, {99, 0, "MPP 99"},
+        {51, 16, "ALAC (16-bit)"}, {60, 32, "WavPack (32-bit)"}, {60, 1, "WavPack DSD"}, {52, 52, "AC-3"},
+        {53, 53, "E-AC-3"},      {99, 0, "MPP 99"},
     };
     for (const Case& c : formats) EXPECT_EQ(FormatDescription(c.n5, c.n6), c.expected) << c.n5 << "/" << c.n6;
 }

@@ -7,15 +7,16 @@ namespace {
 
 TEST(MessagesTest, BuiltinTableHoldsEveryMessageByNumber) {
     const MessageTable table = MessageTable::Builtin();
-    EXPECT_EQ(table.LineCount(), 247);  // 245 messages and two credit lines
+    EXPECT_EQ(table.LineCount(), 249);  // 247 messages and two credit lines
     EXPECT_EQ(table.Text(0), "English");
     EXPECT_EQ(table.Text(40), "");
     EXPECT_EQ(table.Text(99),
               "The selected volume already exists in the collection. Would you like to update it?");
     EXPECT_EQ(table.Text(100), "The source doesn't contain MPEG audio files.");
     EXPECT_EQ(table.Text(234), "Auto size");
-    EXPECT_EQ(table.Text(244), "Folder missing");
-    EXPECT_NE(table.Text(245), "?");  // a credit line, not an absent message
+    EXPECT_EQ(table.Text(236), "Can not start the player");
+    EXPECT_EQ(table.Text(246), "Folder missing");
+    EXPECT_NE(table.Text(247), "?");  // a credit line, not an absent message
 }
 
 TEST(MessagesTest, AbsentMessageIsQuestionMark) {

@@ -1,5 +1,6 @@
 #include "play/Playback.h"
 
+#include "core/Messages.h"
 #include "play/NodeLookup.h"
 #include "support/CollectionBuilder.h"
 #include "support/FakeVolumeTable.h"
@@ -46,6 +47,9 @@ TEST(EnqueueCommandTest, WithoutSettingTheFirstInstalledKnownPlayer) {
               std::optional(LaunchCommand{"/usr/bin/vlc", {"--one-instance", "--playlist-enqueue", "/l.m3u"}}));
     EXPECT_EQ(EnqueueCommandFor("  ", "/l.m3u", NoProgram), std::nullopt);
     EXPECT_TRUE(NoEnqueuePlayerText().contains("EnqueueCommand"));
+    SetActiveMessages(MessageTable({"000Deutsch"}));  // a pack that predates the message
+    EXPECT_EQ(NoEnqueuePlayerText(), "?");
+    SetActiveMessages(MessageTable::Builtin());
 }
 
 class PlaybackTest : public testing::Test {
@@ -99,6 +103,21 @@ TEST_F(PlaybackTest, NothingStartsWhenLocatingOrWritingFails) {
               "Can not create a playlist in the file: " + unwritable);
     EXPECT_TRUE(launcher_.opened.isEmpty());
     EXPECT_TRUE(launcher_.started.empty());
+}
+
+TEST_F(PlaybackTest, APlayerThatDoesNotStartIsAnError) {
+    const QString temporary = dir_.filePath("vlm.m3u");
+    launcher_.fails = true;
+    struct Case {
+        PlayVerb verb;
+        QString setting;
+        QString error;
+    };
+    for (const Case& c : {Case{PlayVerb::Play, "", "Can not start the player: " + temporary},
+                          Case{PlayVerb::Enqueue, "nosuch %f", "Can not start the player: nosuch"}}) {
+        EXPECT_EQ(PlayNodes(tree_, {folder_}, volumes_, c.verb, c.setting, temporary, launcher_), c.error);
+    }
+    EXPECT_EQ(launcher_.opened.size() + launcher_.started.size(), 2u);
 }
 
 TEST_F(PlaybackTest, SavedPlaylistsAreRelativeBelowTheirFolder) {

@@ -30,9 +30,9 @@ protected:
         ASSERT_GE(fd, 0) << path.constData();
         ::close(fd);
     }
-    void Mount(const char* mount, std::optional<VolumeInformation> volume) {
+    void Mount(const char* mount, std::optional<VolumeInformation> volume, const char* fileSystem = "ext4") {
         QDir().mkpath(QFile::decodeName(Root(mount)));
-        volumes_.Add({QFile::decodeName(Root(mount)), "/dev/x", "ext4"}, std::move(volume));
+        volumes_.Add({QFile::decodeName(Root(mount)), "/dev/x", fileSystem}, std::move(volume));
     }
 
     QTemporaryDir dir_;
@@ -88,6 +88,23 @@ TEST_F(SourceLocationTest, SerialZeroTakesTheFirstReadableDriveWithTheLabelCaseI
 
     const LocatedSources located = LocateSources(tree_, {file}, volumes_);
     EXPECT_EQ(located.paths, std::vector<QByteArray>{Root("b") + "/x.mp3"});
+}
+
+// A scan takes a folder on any mount as its source, a tmpfs included; playing finds it there
+// too, after the drives.
+TEST_F(SourceLocationTest, VolumesOnMemoryFileSystemsAreFoundAfterTheDrives) {
+    Mount("shm", VolumeInformation{"shm", 0x5EED}, "tmpfs");
+    Mount("run", VolumeInformation{"Backup", 11}, "tmpfs");
+    Mount("usb", VolumeInformation{"BACKUP", 12});
+    for (const char* mount : {"shm", "run", "usb"}) Touch(Root(mount) + "/x.mp3");
+    AppendVolume(tree_, "shm", {0, 0, 0, 0, 0, 0x5EED});
+    const Position onTmpfs = AppendFile(tree_, 2, "x.mp3");
+    AppendVolume(tree_, "backup");  // serial 0: by label, a drive before a tmpfs
+    const Position byLabel = AppendFile(tree_, 2, "x.mp3");
+
+    const LocatedSources located = LocateSources(tree_, {onTmpfs, byLabel}, volumes_);
+    ASSERT_FALSE(located.error) << located.error->Text().toStdString();
+    EXPECT_EQ(located.paths, (std::vector<QByteArray>{Root("shm") + "/x.mp3", Root("usb") + "/x.mp3"}));
 }
 
 TEST_F(SourceLocationTest, MountPointRootGivesNoDoubleSlash) {

@@ -67,6 +67,39 @@ TEST(NameSearchTest, WordsCaseAndScopes) {
               (std::vector<std::string>{"Empty live"}));
 }
 
+// Names are stored with escapes ("%XX") for what a record cannot hold; the search sees the names
+// as the browser shows them.
+TEST(NameSearchTest, MatchesNamesAsShownNotTheirStoredEscapes) {
+    CollectionTree tree = test::HeaderOnlyTree();
+    AppendVolume(tree, "Disc\\Music");
+    AppendFolder(tree, 2, "AC%5CDC");    // AC\DC
+    AppendFile(tree, 3, "50%2520off.mp3");  // 50%20off.mp3
+    AppendFile(tree, 3, "lat%E9.mp3");      // lat, the byte E9, .mp3: shown with a replacement character
+    AppendFile(tree, 3, "100% Hits.mp3");   // a "%" that starts no escape is stored as it is
+
+    const char* const kReplacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string text;
+        bool matchCase;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"%20", false, {"50%2520off.mp3"}},
+        {"50%20OFF", false, {"50%2520off.mp3"}},
+        {"50%20off", true, {"50%2520off.mp3"}},
+        {"2520", false, {}},
+        {"E9", false, {}},
+        {std::string("lat") + kReplacement, false, {"lat%E9.mp3"}},
+        {"ac\\dc", false, {"AC%5CDC"}},
+        {"5C", false, {}},
+        {"% hits", false, {"100% Hits.mp3"}},
+    };
+    for (const Case& c : cases) {
+        const NameQuery query{c.text, SearchScope::DirectoriesAndFiles, c.matchCase};
+        EXPECT_EQ(Names(tree, FindByName(tree, 1, query)), c.names) << c.text << " case " << c.matchCase;
+    }
+}
+
 TEST(NameSearchTest, OutOfRangeScopeSettingFallsBackToAll) {
     EXPECT_EQ(ScopeFromSetting(2), SearchScope::Directories);
     EXPECT_EQ(ScopeFromSetting(0), SearchScope::DirectoriesAndFiles);

@@ -20,4 +20,10 @@ CliRun Cli(const QStringList& arguments, const QString& configHome) {
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
+QList<QByteArray> OutputLines(const CliRun& run) {
+    QList<QByteArray> lines = run.out.split('\n');
+    lines.removeLast();
+    return lines;
+}
+
 }  // namespace velmora::test

@@ -5,6 +5,7 @@
 // cache folder of the test program's own unless XDG_CACHE_HOME names one.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,8 @@ struct CliRun {
 
 // configHome: the folder that holds Velmora/Velmora.ini (XDG_CONFIG_HOME).
 CliRun Cli(const QStringList& arguments, const QString& configHome = {});
+
+// The lines of a run's standard output, without their line ends.
+QList<QByteArray> OutputLines(const CliRun& run);
 
 }  // namespace velmora::test

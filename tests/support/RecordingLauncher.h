@@ -6,14 +6,18 @@
 
 namespace velmora::test {
 
-// Records what would start instead of starting it.
+// Records what would start instead of starting it; with fails set, answers that nothing started.
 class RecordingLauncher final : public Launcher {
 public:
-    void OpenWithDesktop(const QString& path) override { opened.append(path); }
+    bool OpenWithDesktop(const QString& path) override {
+        opened.append(path);
+        return !fails;
+    }
     bool Start(const LaunchCommand& command) override {
         started.push_back(command);
-        return true;
+        return !fails;
     }
+    bool fails = false;
     QStringList opened;
     std::vector<LaunchCommand> started;
 };

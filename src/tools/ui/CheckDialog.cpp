@@ -1,10 +1,11 @@
 #include "tools/ui/CheckDialog.h"
 
+#include "platform/Settings.h"
 #include "tools/CheckTool.h"
 #include "tools/ui/DriveFolderPicker.h"
+#include "widgets/MessageWindow.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -24,9 +25,9 @@ bool IsCheckedFile(const QByteArray& name) {
 
 }  // namespace
 
-CheckDialog::CheckDialog(const VolumeTable& volumes, QWidget* parent)
-    : QDialog(parent), picker_(new DriveFolderPicker(volumes, IsCheckedFile)), problems_(new QTreeWidget),
-      check_(new QPushButton(kCaption)) {
+CheckDialog::CheckDialog(const VolumeTable& volumes, Settings& settings, QWidget* parent)
+    : QDialog(parent), picker_(new DriveFolderPicker(volumes, IsCheckedFile, settings.LastEditDir)),
+      problems_(new QTreeWidget), check_(new QPushButton(kCaption)) {
     setWindowTitle(kCaption);
     resize(900, 560);  // the problem list shows both its columns
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -38,8 +39,10 @@ CheckDialog::CheckDialog(const VolumeTable& volumes, QWidget* parent)
     auto* close = new QPushButton(QStringLiteral("Close"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(check_);
-    buttons->addWidget(close);
+    for (QPushButton* button : {check_, close}) {
+        button->setAutoDefault(false);  // Enter in the typed path lists that folder, nothing else
+        buttons->addWidget(button);
+    }
     auto* top = new QHBoxLayout;
     top->addWidget(picker_, 1);
     top->addWidget(problems_, 2);
@@ -48,11 +51,17 @@ CheckDialog::CheckDialog(const VolumeTable& volumes, QWidget* parent)
     layout->addLayout(buttons);
     connect(check_, &QPushButton::clicked, this, &CheckDialog::RunCheck);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    picker_->SetFolder(QDir::homePath());
 }
 
 void CheckDialog::RunCheck() {
-    if (picker_->Folder().isEmpty()) return;
+    const QString folder = picker_->Folder();
+    if (folder.isEmpty()) return;
+    const QString question = QStringLiteral(
+                                 "Check the album folders in\n%1\nand below it? Their files get new ID3v1 tags "
+                                 "and lose their ID3v2 tags, and a track list and a playlist are written into "
+                                 "each album folder.")
+                                 .arg(folder);
+    if (ShowMessageWindow(question, kCaption, kCaption, QStringLiteral("Cancel"), {}, 2, kQuestionIcon) != 1) return;
     setEnabled(false);
     problems_->clear();
     CheckTool tool;
@@ -60,7 +69,7 @@ void CheckDialog::RunCheck() {
         setWindowTitle(kCaption + QStringLiteral(": ") + QFile::decodeName(folder));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    for (const CheckProblem& problem : tool.Check(QFile::encodeName(picker_->Folder()))) {
+    for (const CheckProblem& problem : tool.Check(QFile::encodeName(folder))) {
         new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), problem.kind});
     }
     setEnabled(true);

@@ -8,15 +8,17 @@ class QTreeWidget;
 namespace velmora {
 
 class DriveFolderPicker;
+struct Settings;
 class VolumeTable;
 
 // The check tool's window: a drive, folder and "*.mp?" file picker, the problem list (Name,
-// Error) and Check / Close. While a check runs the window is disabled and its caption shows the
-// folder being examined.
+// Error) and Check / Close. Check works on the picker's folder in use, after the user confirmed
+// a question that names it. While a check runs the window is disabled and its caption shows the
+// folder being examined. It starts in the folder the file tools last worked in (LastEditDir).
 class CheckDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CheckDialog(const VolumeTable& volumes, QWidget* parent = nullptr);
+    CheckDialog(const VolumeTable& volumes, Settings& settings, QWidget* parent = nullptr);
 
     DriveFolderPicker* Picker() const { return picker_; }
     QTreeWidget* Problems() const { return problems_; }

@@ -1,11 +1,15 @@
 #include "tools/ui/DriveFolderPicker.h"
 
-#include "scan/FolderListing.h"
+#include "core/Messages.h"
+#include "widgets/MessageWindow.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -13,67 +17,97 @@ namespace {
 
 constexpr int kNameRole = Qt::UserRole;
 
+std::optional<FolderListing> Listing(const QString& folder) {
+    FolderListing listing;
+    if (folder.isEmpty() || ListFolderAt(QFile::encodeName(folder), listing) != 0) return std::nullopt;
+    return listing;
+}
+
+void AddEntry(QListWidget* list, const QByteArray& diskName) {
+    auto* item = new QListWidgetItem(QFile::decodeName(diskName), list);
+    item->setData(kNameRole, diskName);
+}
+
 }  // namespace
 
 DriveFolderPicker::DriveFolderPicker(const VolumeTable& volumes, std::function<bool(const QByteArray&)> mask,
-                                     QWidget* parent)
-    : QWidget(parent), volumes_(volumes), mask_(std::move(mask)), driveList_(DriveList(volumes)),
-      drives_(new QComboBox), folders_(new QListWidget), files_(new QListWidget) {
+                                     QString& lastFolder, QWidget* parent)
+    : QWidget(parent), volumes_(volumes), mask_(std::move(mask)), lastFolder_(lastFolder),
+      driveList_(DriveList(volumes)), drives_(new QComboBox), path_(new QLineEdit), folders_(new QListWidget),
+      files_(new QListWidget) {
     for (const Mount& drive : driveList_) {
         drives_->addItem(VolumeLabel(volumes_, drive).toUpper() + QStringLiteral(" (") + drive.mountPoint + u')');
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(drives_);
+    layout->addWidget(path_);
     layout->addWidget(folders_, 1);
     layout->addWidget(files_, 2);
     connect(drives_, &QComboBox::activated, this, &DriveFolderPicker::DriveChosen);
-    connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        SetFolder(QDir::cleanPath(folder_ + u'/' + QFile::decodeName(item->data(kNameRole).toByteArray())));
-    });
+    connect(path_, &QLineEdit::returnPressed, this, &DriveFolderPicker::PathTyped);
+    connect(folders_, &QListWidget::currentItemChanged, this, &DriveFolderPicker::Highlighted);
+    connect(folders_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { SetFolder(FolderOf(item)); });
+    SetFolder(QFileInfo(lastFolder).isDir() ? lastFolder : QDir::homePath());
 }
 
 void DriveFolderPicker::DriveChosen(int index) {
     if (index < 0 || index >= int(driveList_.size())) return;
-    if (VolumeLabel(volumes_, driveList_[std::size_t(index)]) == QLatin1String(kNoDiscLabel)) {
-        folder_.clear();
-        Refresh();
-        return;
-    }
-    SetFolder(driveList_[std::size_t(index)].mountPoint);
+    const Mount& drive = driveList_[std::size_t(index)];
+    SetFolder(VolumeLabel(volumes_, drive) == QLatin1String(kNoDiscLabel) ? QString() : drive.mountPoint);
 }
 
 void DriveFolderPicker::SetFolder(const QString& folder) {
-    folder_ = folder;
+    listed_ = folder;
     if (const auto drive = DriveOfPath(volumes_, QFile::encodeName(folder))) {
         for (std::size_t i = 0; i < driveList_.size(); ++i) {
             if (driveList_[i].mountPoint == drive->drive.mountPoint) drives_->setCurrentIndex(int(i));
         }
     }
-    Refresh();
+    const std::optional<FolderListing> listing = Listing(folder);
+    {
+        const QSignalBlocker quiet(folders_);  // nothing is highlighted in a new list
+        folders_->clear();
+        if (listing) {
+            if (QDir(folder).cdUp()) AddEntry(folders_, "..");
+            for (const FolderEntry& entry : listing->folders) AddEntry(folders_, entry.diskName);
+        }
+    }
+    UseFolder(folder, listing);
 }
 
 QByteArray DriveFolderPicker::FilePath(int row) const {
-    return QFile::encodeName(folder_) + '/' + files_->item(row)->data(kNameRole).toByteArray();
+    return QFile::encodeName(inUse_) + '/' + files_->item(row)->data(kNameRole).toByteArray();
 }
 
-void DriveFolderPicker::Refresh() {
-    folders_->clear();
+QString DriveFolderPicker::FolderOf(const QListWidgetItem* item) const {
+    return QDir::cleanPath(listed_ + u'/' + QFile::decodeName(item->data(kNameRole).toByteArray()));
+}
+
+void DriveFolderPicker::Highlighted(QListWidgetItem* item) {
+    const QString folder = item ? FolderOf(item) : listed_;
+    UseFolder(folder, Listing(folder));
+}
+
+void DriveFolderPicker::PathTyped() {
+    const QFileInfo typed(path_->text());
+    if (typed.isDir()) {
+        SetFolder(QDir::cleanPath(typed.absoluteFilePath()));
+        return;
+    }
+    ShowErrorMessage(MessageText(Msg::FileDoesNotExist) + QStringLiteral(": ") + path_->text());
+    path_->setText(inUse_);
+}
+
+void DriveFolderPicker::UseFolder(const QString& folder, const std::optional<FolderListing>& listing) {
+    inUse_ = folder;
+    if (!folder.isEmpty()) lastFolder_ = folder;
+    path_->setText(folder);
     files_->clear();
-    FolderListing listing;
-    if (!folder_.isEmpty() && ListFolderAt(QFile::encodeName(folder_), listing) == 0) {
-        if (QDir(folder_).cdUp()) {
-            auto* up = new QListWidgetItem(QStringLiteral(".."), folders_);
-            up->setData(kNameRole, QByteArray(".."));
-        }
-        for (const FolderEntry& entry : listing.folders) {
-            auto* item = new QListWidgetItem(QFile::decodeName(entry.diskName), folders_);
-            item->setData(kNameRole, entry.diskName);
-        }
-        for (const FolderEntry& entry : listing.files) {
-            if (!mask_(entry.diskName)) continue;
-            auto* item = new QListWidgetItem(QFile::decodeName(entry.diskName), files_);
-            item->setData(kNameRole, entry.diskName);
+    if (listing) {
+        for (const FolderEntry& entry : listing->files) {
+            if (mask_(entry.diskName)) AddEntry(files_, entry.diskName);
         }
     }
     emit FolderChanged();

@@ -1,33 +1,44 @@
 #pragma once
 
 #include "platform/Volumes.h"
+#include "scan/FolderListing.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
+class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 
 namespace velmora {
 
-// A drive box (labels upper-case), the folders of the current folder (".." first, a
-// double-click enters one) and the files of the current folder that the mask accepts, hidden and
-// read-only ones included, in name order. A drive whose volume cannot be read empties both lists.
+// A drive box (labels upper-case), the path of the folder in use (which the user may type), the
+// folders of the listed folder (".." first, a double-click enters one) and the files of the folder
+// in use that the mask accepts, hidden and read-only ones included, in name order.
+//
+// The folder in use is the one highlighted in the folder list (a single click), or the listed
+// folder itself while none is highlighted: the files shown and what the tool acts on are always
+// that folder's. A drive whose volume cannot be read empties both lists.
 class DriveFolderPicker : public QWidget {
     Q_OBJECT
 public:
+    // Starts in lastFolder when that is a folder, else in the home folder; lastFolder follows the
+    // folder in use from then on (the setting that lets a tool start where the user last worked).
     DriveFolderPicker(const VolumeTable& volumes, std::function<bool(const QByteArray& name)> mask,
-                      QWidget* parent = nullptr);
+                      QString& lastFolder, QWidget* parent = nullptr);
 
     QComboBox* Drives() const { return drives_; }
+    QLineEdit* PathEdit() const { return path_; }
     QListWidget* Folders() const { return folders_; }
     QListWidget* Files() const { return files_; }
-    // The folder listed; empty without one.
-    const QString& Folder() const { return folder_; }
-    // Lists a folder (and selects its drive in the box).
+    // The folder in use; empty without one.
+    const QString& Folder() const { return inUse_; }
+    // Lists a folder (and selects its drive in the box); it becomes the folder in use.
     void SetFolder(const QString& folder);
-    // The path of a file row: the folder + "/" + its name as the file system spells it.
+    // The path of a file row: the folder in use + "/" + its name as the file system spells it.
     QByteArray FilePath(int row) const;
 
 signals:
@@ -35,15 +46,21 @@ signals:
 
 private:
     void DriveChosen(int index);
-    void Refresh();
+    void Highlighted(QListWidgetItem* item);
+    void PathTyped();
+    void UseFolder(const QString& folder, const std::optional<FolderListing>& listing);
+    QString FolderOf(const QListWidgetItem* item) const;
 
     const VolumeTable& volumes_;
     std::function<bool(const QByteArray&)> mask_;
+    QString& lastFolder_;
     std::vector<Mount> driveList_;
     QComboBox* drives_;
+    QLineEdit* path_;
     QListWidget* folders_;
     QListWidget* files_;
-    QString folder_;
+    QString listed_;  // the folder whose subfolders the folder list shows
+    QString inUse_;
 };
 
 }  // namespace velmora

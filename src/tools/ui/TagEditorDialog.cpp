@@ -8,7 +8,6 @@
 #include "tools/ui/FileErrorWindow.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,7 +31,8 @@ bool IsTagEditorFile(const QByteArray& name) {
 }  // namespace
 
 TagEditorDialog::TagEditorDialog(const VolumeTable& volumes, Settings& settings, QWidget* parent)
-    : QDialog(parent), settings_(settings), picker_(new DriveFolderPicker(volumes, IsTagEditorFile)),
+    : QDialog(parent), settings_(settings),
+      picker_(new DriveFolderPicker(volumes, IsTagEditorFile, settings.LastEditDir)),
       save_(new QPushButton(MessageText(Msg::SaveButton))), remove_(new QPushButton(MessageText(Msg::Remove))) {
     setWindowTitle(MessageText(Msg::TagEditor));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -75,7 +75,6 @@ TagEditorDialog::TagEditorDialog(const VolumeTable& volumes, Settings& settings,
     connect(picker_->Files(), &QListWidget::currentRowChanged, this, &TagEditorDialog::ShowCurrentFile);
     connect(picker_->Files(), &QListWidget::itemClicked, this, &TagEditorDialog::ShowCurrentFile);
     UpdateEnabling();
-    picker_->SetFolder(QDir::homePath());
 }
 
 void TagEditorDialog::UpdateEnabling() {

@@ -18,9 +18,10 @@ namespace velmora {
 class DriveFolderPicker;
 class VolumeTable;
 
-// The tag editor: pick MPEG audio and MPEGplus files, see the current file's ID3v1 tag, and
-// write the checked fields into every selected file (Save) or remove their tags (Remove).
-// Files done are deselected; those that failed stay selected.
+// The tag editor: pick MPEG audio and MPEGplus files of the folder in use, see the current file's
+// ID3v1 tag, and write the checked fields into every selected file (Save) or remove their tags
+// (Remove). Files done are deselected; those that failed stay selected. It starts in the folder
+// the file tools last worked in (LastEditDir).
 class TagEditorDialog : public QDialog {
     Q_OBJECT
 public:

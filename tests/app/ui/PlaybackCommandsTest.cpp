@@ -123,6 +123,16 @@ private slots:
                  QFile::encodeName(disc_) + "/Pop/a.mp3\r\n" + QFile::encodeName(disc_) + "/Pop/b.mp3\r\n");
     }
 
+    void APlayerThatDoesNotStartIsReported() {
+        Open("velmora-no-such-player");
+        launcher_->fails = true;
+        B().SelectNode(Node(0, {0}));
+        const auto seen = test::AnswerNextMessage(1);
+        window_->Actions().Enqueue1->trigger();
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text, QString("Can not start the player: velmora-no-such-player"));
+    }
+
     void PlaylistIsSavedRelativeToItsFolder() {
         Open();
         B().SelectNode(Node(0, {}));

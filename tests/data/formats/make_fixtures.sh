@@ -82,3 +82,47 @@ wavpack -q "$work/stereo48k24.wav" -o wavpack_stereo24_48k.wv
 # Musepack stream version 8 with an APEv2 tag.
 mpcenc --silent --overwrite --radio --tag "Title=Мюзпак" --tag "Artist=MPC Band" --tag "Track=6" --tag "Year=2017" \
   "$work/stereo44k.wav" musepack_sv8_44k.mpc
+
+# WavPack 5: DSD64 from a DSF file (10 s of the DSD idle pattern), and a stream written to a pipe,
+# whose first block says "length unknown".
+python3 write_dsf.py "$work/dsd64.dsf" 10
+wavpack -q -w "Title=DSD" "$work/dsd64.dsf" -o wavpack_dsd64_stereo.wv
+sox -n -r 8000 -c 1 -b 16 -t raw - synth 0.5 sine 440 vol 0.5 |
+  wavpack -q -y --blocksize=1500 --raw-pcm=8000,16,1 - -o - > wavpack_unknown_length.wv
+
+# MP4 holding FLAC, Opus, MPEG-1 Layer 3, AC-3 (5.1) and E-AC-3.
+sox -n -r 48000 -c 2 -b 16 "$work/stereo48k.wav" synth 0.5 sine 440 sine 660 vol 0.5
+ffmpeg -loglevel error -i "$work/mono8k.wav" -c:a flac -strict experimental -metadata title="FLAC in MP4" \
+  -metadata artist="MP4 Band" mp4_flac_mono8k.mp4
+ffmpeg -loglevel error -i "$work/mono8k.wav" -c:a libopus -b:a 12k -strict experimental -metadata title="Opus in MP4" \
+  mp4_opus_mono8k.mp4
+ffmpeg -loglevel error -i "$work/stereo44k.wav" -c:a libmp3lame -b:a 32k -metadata title="MP3 in MP4" \
+  -metadata artist="MP4 Band" -f mp4 mp4_mp3_stereo44k.m4a
+ffmpeg -loglevel error -i "$work/stereo48k.wav" -af "pan=5.1|FL=c0|FR=c1|FC=c0|LFE=c1|BL=c0|BR=c1" -c:a ac3 -b:a 96k \
+  -metadata title="AC-3" -f mp4 mp4_ac3_51_48k.m4a
+ffmpeg -loglevel error -i "$work/stereo48k.wav" -c:a eac3 -b:a 64k -metadata title="E-AC-3" -f mp4 mp4_eac3_stereo48k.m4a
+# HE-AAC: Debian's ffmpeg has no HE-AAC encoder, so the AudioSpecificConfig of the AAC-LC file
+# above becomes object type 5 (SBR) with a 22050 Hz core, one channel, a 44100 Hz output, then
+# AAC-LC; the sample entry keeps the core rate.
+python3 rewrite_audio_config.py aac_mono22k_moov_end.m4a mp4_heaac_mono44k.m4a 2b8a0800
+
+# WAV: RF64 (sizes in ds64), a LIST INFO chunk, and an "id3 " chunk behind the audio as rippers
+# write it (ffmpeg writes none: the tag is id3v2's, put in the chunk by hand).
+sox -n -r 8000 -c 1 -b 16 "$work/mono8k_q.wav" synth 0.25 sine 440 vol 0.5
+ffmpeg -loglevel error -i "$work/mono8k_q.wav" -rf64 always -metadata title="RF64 title" wav_rf64_mono8k.wav
+ffmpeg -loglevel error -i "$work/mono8k_q.wav" -metadata title="INFO title" -metadata artist="INFO Artist" \
+  -metadata album="INFO Album" -metadata track=4 -metadata date=1998 -metadata comment="INFO comment" wav_info_mono8k.wav
+: > "$work/tag.id3"
+id3v2 -2 -t "ID3 chunk title" -a "ID3 Artist" -T 9/12 -y 2011 "$work/tag.id3"
+python3 - "$work/mono8k_q.wav" "$work/tag.id3" wav_id3chunk_mono8k.wav <<'PY'
+import struct, sys
+wav, tag = bytearray(open(sys.argv[1], "rb").read()), open(sys.argv[2], "rb").read()
+wav += b"id3 " + struct.pack("<I", len(tag)) + tag + b"\0" * (len(tag) % 2)
+wav[4:8] = struct.pack("<I", len(wav) - 8)
+open(sys.argv[3], "wb").write(wav)
+PY
+
+# Ogg with a Theora stream first, the Vorbis stream second.
+ffmpeg -loglevel error -f lavfi -i "color=c=blue:s=32x32:r=5:d=1.5" -f lavfi -i "sine=f=440:r=22050:d=1.5" \
+  -c:v libtheora -q:v 1 -c:a libvorbis -q:a 0 -ac 1 -metadata title="Theora first" -metadata artist="Video Band" \
+  theora_vorbis_mono22k.ogv

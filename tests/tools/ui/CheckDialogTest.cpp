@@ -1,11 +1,15 @@
 // The check tool's window offscreen: a run over a folder tree lists its problems, shows each
-// folder in the caption while it runs, and gives the window back.
+// folder in the caption while it runs, and gives the window back; the folder it works on is the
+// one highlighted, named in a question before anything is written.
+#include "platform/Settings.h"
 #include "support/FakeVolumeTable.h"
+#include "support/ModalAnswers.h"
 #include "support/MpegStream.h"
 #include "tools/ui/CheckDialog.h"
 #include "tools/ui/DriveFolderPicker.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,13 +34,16 @@ private slots:
         test::FakeVolumeTable drives;
         drives.Add({dir.path(), "/dev/sdb1", "ext4"}, VolumeInformation{"music", 1});
 
-        CheckDialog dialog(drives);
+        Settings settings;
+        CheckDialog dialog(drives, settings);
         QCOMPARE(dialog.windowTitle(), QString("Check"));
         dialog.Picker()->SetFolder(good);
         QCOMPARE(dialog.Picker()->Files()->count(), 2);  // "*.mp?", case ignored
         dialog.Picker()->SetFolder(dir.filePath("music"));
         QSignalSpy captions(&dialog, &QWidget::windowTitleChanged);
+        const auto question = test::AnswerNextMessage(1);
         dialog.CheckButton()->click();
+        QVERIFY(question->shown);
 
         QTreeWidget* problems = dialog.Problems();
         QCOMPARE(problems->topLevelItemCount(), 1);
@@ -51,6 +58,91 @@ private slots:
         QVERIFY(shown.contains("Check: " + good) && shown.contains("Check: " + bad));
         QCOMPARE(shown.back(), QString("Check"));
         QVERIFY(dialog.isEnabled());
+    }
+
+    // The user single-clicks one album among others: Check asks about that album alone, writes
+    // nothing when declined and only there when confirmed; the next start is there again.
+    void TheHighlightedFolderIsTheOneChecked() {
+        QTemporaryDir dir;
+        const QString music = dir.filePath("music");
+        const QString album = music + "/Night Owls [Blue Hours] 1979";
+        const QString other = music + "/[Hits] 2001";
+        QVERIFY(QDir().mkpath(album) && QDir().mkpath(other));
+        test::WriteBytes(album + "/101 Night Owls [Low Tide].mp3", test::MpegFrames(test::kMpeg1Layer3At128, 77));
+        test::WriteBytes(other + "/203 [Song].mp3", test::MpegFrames(test::kMpeg1Layer3At128, 77));
+        const test::Bytes untouched = test::ReadBytes(other + "/203 [Song].mp3");
+        test::FakeVolumeTable drives;
+        drives.Add({dir.path(), "/dev/sdb1", "ext4"}, VolumeInformation{"music", 1});
+        Settings settings;
+        settings.LastEditDir = music;
+
+        CheckDialog dialog(drives, settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DriveFolderPicker& picker = *dialog.Picker();
+        QCOMPARE(picker.Folder(), music);
+        QCOMPARE(picker.PathEdit()->text(), music);
+        QListWidget* folders = picker.Folders();
+        const QList<QListWidgetItem*> found = folders->findItems("Night Owls [Blue Hours] 1979", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(found[0]).center());
+        QCOMPARE(picker.Folder(), album);
+        QCOMPARE(picker.PathEdit()->text(), album);
+        QCOMPARE(picker.Files()->count(), 1);
+
+        const auto declined = test::AnswerNextMessage(2);
+        dialog.CheckButton()->click();
+        QVERIFY(declined->shown);
+        // The text is wrapped, at blanks among others.
+        const auto withoutBlanks = [](QString text) { return text.remove(u' ').remove(u'\n'); };
+        QVERIFY2(withoutBlanks(declined->text).contains(withoutBlanks(album)), qPrintable(declined->text));
+        QVERIFY(!QFile::exists(album + "/Night Owls [Blue Hours] 1979.txt"));
+
+        const auto confirmed = test::AnswerNextMessage(1);
+        dialog.CheckButton()->click();
+        QVERIFY(confirmed->shown);
+        QCOMPARE(dialog.Problems()->topLevelItemCount(), 0);
+        QVERIFY(QFile::exists(album + "/Night Owls [Blue Hours] 1979.txt"));
+        QVERIFY(!QFile::exists(other + "/[Hits] 2001.txt") && !QFile::exists(music + "/.m3u"));
+        QCOMPARE(test::ReadBytes(other + "/203 [Song].mp3"), untouched);
+        dialog.reject();
+        QCOMPARE(settings.LastEditDir, album);
+    }
+
+    // A typed path lists that folder; a path that is no folder is named in an error message and
+    // the folder in use stays.
+    void APathCanBeTyped() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("a/b")));
+        test::WriteBytes(dir.filePath("a/b/x.mp3"), test::MpegFrames(test::kMpeg1Layer3At128, 3));
+        test::FakeVolumeTable drives;
+        drives.Add({dir.path(), "/dev/sdb1", "ext4"}, VolumeInformation{"music", 1});
+        Settings settings;
+        CheckDialog dialog(drives, settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* path = dialog.Picker()->PathEdit();
+        struct Case {
+            QString typed;
+            QString folder;  // the folder in use afterwards
+            QString error;
+        };
+        const QString b = dir.filePath("a/b");
+        for (const Case& c : {Case{b + "/", b, {}},
+                              Case{b + "/x.mp3", b, "The file doesn't exist: " + b + "/x.mp3"},
+                              Case{dir.filePath("gone"), b, "The file doesn't exist: " + dir.filePath("gone")}}) {
+            path->setFocus();
+            path->selectAll();
+            QTest::keyClicks(path, c.typed);
+            const auto seen = test::AnswerNextMessage(1);
+            if (c.error.isEmpty()) seen->withdrawn = true;
+            QTest::keyClick(path, Qt::Key_Return);
+            QCOMPARE(seen->shown ? seen->text.remove('\n') : QString(), c.error);
+            QCOMPARE(dialog.Picker()->Folder(), c.folder);
+            QCOMPARE(path->text(), c.folder);
+            QVERIFY(dialog.isVisible());
+        }
+        QCOMPARE(dialog.Picker()->Files()->count(), 1);
     }
 };
 

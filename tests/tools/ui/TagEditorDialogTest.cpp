@@ -152,6 +152,39 @@ private slots:
         QVERIFY(QFile::permissions(a) & QFile::WriteOwner);
     }
 
+    // The editor starts where the user last worked; a single click on a subfolder shows its files,
+    // and Save writes into those.
+    void TheHighlightedFolderIsTheOneInUse() {
+        const QString top = Add("top.mp3");
+        QVERIFY(QDir().mkpath(Folder() + "/Disc 2"));
+        const QString inner = Add("Disc 2/inner.mp3");
+        const test::Bytes topBytes = test::ReadBytes(top);
+        Settings settings;
+        settings.LastEditDir = Folder();
+        settings.TagField = {true, false, false, false, false, false};
+        TagEditorDialog dialog(drives_, settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        DriveFolderPicker& picker = *dialog.Picker();
+        QCOMPARE(picker.Folder(), Folder());
+        QListWidget* folders = picker.Folders();
+        const QList<QListWidgetItem*> disc = folders->findItems("Disc 2", Qt::MatchExactly);
+        QCOMPARE(disc.size(), 1);
+        QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(disc[0]).center());
+        QCOMPARE(picker.PathEdit()->text(), Folder() + "/Disc 2");
+        QListWidget* files = picker.Files();
+        QCOMPARE(files->count(), 1);
+        QCOMPARE(files->item(0)->text(), QString("inner.mp3"));
+
+        files->selectAll();
+        dialog.Edit(kTagTitle)->setText("Inner");
+        dialog.SaveButton()->click();
+        QCOMPARE(TagOf(inner).Title(), std::string("Inner"));
+        QCOMPARE(test::ReadBytes(top), topBytes);
+        dialog.reject();
+        QCOMPARE(settings.LastEditDir, Folder() + "/Disc 2");
+    }
+
     void RemoveDeselectsFilesDoneAndReportsAReadOnlyOne() {
         const QString a = Add("a.mp3", "Old"), b = Add("b.mp3"), c = Add("c.mp3", "Kept");
         QFile::setPermissions(c, QFile::ReadOwner);
