@@ -41,6 +41,18 @@ std::uint64_t SettingsHash(const ScanRequest& request) {
                       QLocale::system().name().toStdString());
 }
 
+// The state this scan keeps, before the walk fills it: what it must match to serve the next update.
+ScanState NewState(const ScanRequest& request, const SourceVolume& source) {
+    ScanState state;
+    struct statfs fileSystem {};
+    state.fileSystem = ::statfs(source.path.constData(), &fileSystem) == 0 ? std::uint32_t(fileSystem.f_type) : 0;
+    state.settings = SettingsHash(request);
+    state.serial = source.volume.serial;
+    state.label = source.volume.OwnLabel();
+    state.pathPart = source.pathPart;
+    return state;
+}
+
 KeptState ReadPrevious(const ScanRequest& request, const QString& stateFile, const ScanState& expected,
                        ScanState& previous) {
     if (!request.replacedFiles) return KeptState::kNotKept;
@@ -94,27 +106,21 @@ ScanOutcome ScanSource(const VolumeTable& volumes, const ScanRequest& request, c
     }
     progress.VolumeChanged(name);
 
-    ScanState next;
-    struct statfs fileSystem {};
-    next.fileSystem = ::statfs(source->path.constData(), &fileSystem) == 0 ? std::uint32_t(fileSystem.f_type) : 0;
-    next.settings = SettingsHash(request);
-    next.serial = source->volume.serial;
-    next.label = source->volume.OwnLabel();
-    next.pathPart = source->pathPart;
+    ScanState next = NewState(request, *source);
     const bool keep = !request.collectionFile.isEmpty() && !request.recordSettings.empty();
     if (keep) outcome.stateFile = ScanStateFile(request.collectionFile, {next.serial, next.label, next.pathPart});
     ScanState previous;
     outcome.keptState = keep ? ReadPrevious(request, outcome.stateFile, next, previous) : KeptState::kNotKept;
     const bool reuse = outcome.keptState == KeptState::kUsed;
-    const std::optional<PreviousScan> previousScan =
-        reuse ? std::optional<PreviousScan>(PreviousScan{previous, *request.replacedFiles}) : std::nullopt;
+    static const CataloguedFiles kNoFiles;
+    const PreviousScan previousScan{previous, reuse ? *request.replacedFiles : kNoFiles};
 
     ScanStateBuilder state(next);
     VolumeBuilder builder(outcome.volume, name);
     {
         const StatusPrefetcher prefetcher(source->path, previous, reuse ? request.workers : 0);
         AnalysisPipeline pipeline(builder, &state, analysers, request.workers);
-        SourceWalker walker(pipeline, state, previousScan ? &*previousScan : nullptr,
+        SourceWalker walker(pipeline, state, reuse ? &previousScan : nullptr,
                             MountPointsBelow(volumes, source->path), progress, stop, outcome);
         outcome.stopped = !walker.WalkSource(source->path);
         if (!outcome.stopped) pipeline.Flush();

@@ -1,8 +1,12 @@
 #pragma once
 
 // Walks a source depth-first and hands its folders and files to the analysis pipeline: in each
-// folder the subfolders first, then the files, both in the listing's order. Every folder and file
-// is looked at with statx (never opened for it), and what was seen goes into the new scan state.
+// folder the subfolders first, then the files, both in the listing's order. The stop request is
+// checked before every folder and every file. Folders are reached from their parents'
+// descriptors, so the depth of a tree is not bound by the length of its paths; only the folder
+// being read is held open (the walk climbs back through ".."), so it is not bound by the number of
+// open descriptors either. Every folder and file is looked at with statx (never opened for it),
+// and what was seen goes into the new scan state.
 //
 // With the state of the previous scan of the volume and its catalogued records, only what changed
 // is read: a settled folder whose stamps are unchanged is not listed again (its names are those of
