@@ -105,6 +105,9 @@ void VolumeScanCommands::Update() {
 }
 
 bool VolumeScanCommands::UpdateFromSource(Position volume, const QByteArray& source) {
+    // No input came before (the mount watcher starts it): the tree's readers stop here, and the
+    // scan's modal window keeps them stopped until the tree has changed.
+    collection_.BeforeChange();
     return UpdateFrom(volume, NewRequest(source, {}));
 }
 

@@ -2,6 +2,7 @@
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
 #include "core/CollectionLock.h"
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "platform/Settings.h"
@@ -159,7 +160,7 @@ ScanOutcome ScanOnce(const VolumeTable& volumes, const ScanRequest& request, con
     }
     if (outcome.stateError != 0) {
         Warn("the scan state cannot be kept for the next update: " +
-             QString::fromLocal8Bit(std::strerror(outcome.stateError)) + ": " + outcome.stateFile);
+             FileErrorText(outcome.stateError) + ": " + outcome.stateFile);
     }
     return outcome;
 }

@@ -38,7 +38,7 @@ AnalysisPipeline::~AnalysisPipeline() {
 
 void AnalysisPipeline::OpenFolder(std::string name) { Push({Kind::OpenFolder, std::move(name), {}, {}}); }
 
-void AnalysisPipeline::AddFile(NativePath path, std::string name, std::uint32_t stateEntry) {
+void AnalysisPipeline::AddFile(FileLocation path, std::string name, std::uint32_t stateEntry) {
     Step step{Kind::File, std::move(name), std::move(path), {}};
     step.stateEntry = stateEntry;
     if (ownAnalyser_) {
@@ -63,7 +63,7 @@ void AnalysisPipeline::Flush() {
 
 // A file deleted after its folder was listed is not catalogued.
 std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& analyser,
-                                                              const NativePath& path) {
+                                                              const FileLocation& path) {
     std::optional<FileRecordFields> fields = analyser.Analyse(path);
     const bool analysed = fields && fields->numbers[4] != 0;
     if (fields && !analysed && ::faccessat(path.AtFolder(), path.AtName(), F_OK, 0) != 0 && errno == ENOENT)

@@ -33,7 +33,7 @@ public:
 
     void OpenFolder(std::string name);
     // stateEntry: the file's entry in the scan state.
-    void AddFile(NativePath path, std::string name, std::uint32_t stateEntry);
+    void AddFile(FileLocation path, std::string name, std::uint32_t stateEntry);
     // A file record kept from the volume this scan updates; it must outlive the pipeline.
     void AddRecord(std::string_view record);
     void CloseFolder();
@@ -45,14 +45,14 @@ private:
     struct Step {
         Kind kind;
         std::string name;
-        NativePath path;
+        FileLocation path;
         std::optional<FileRecordFields> fields;
         bool done = false;
         std::string_view record = {};
         std::uint32_t stateEntry = 0;
     };
 
-    static std::optional<FileRecordFields> AnalyseFile(FileAnalyser& analyser, const NativePath& path);
+    static std::optional<FileRecordFields> AnalyseFile(FileAnalyser& analyser, const FileLocation& path);
     void Push(Step step);
     // Hands over the finished steps at the front; waits for files while more than `pending`
     // steps remain. Called with the lock held.

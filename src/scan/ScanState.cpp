@@ -1,7 +1,7 @@
 #include "scan/ScanState.h"
 
-#include "core/SafeFileWriter.h"
 #include "platform/StableHash.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,16 +172,15 @@ int WriteScanState(const QString& path, const ScanState& state) {
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return EACCES;
     SafeFileWriter writer(path);
-    errno = 0;
     if (!writer.Open() || !writer.Write({reinterpret_cast<const char*>(&header), sizeof header}) ||
         !writer.Write(identity) || !writer.Write(BytesOf(state.entries)) || !writer.Write(state.names) ||
         writer.Commit() == SafeFileWriter::Outcome::Failed) {
-        return errno != 0 ? errno : EIO;
+        return writer.Error() != 0 ? writer.Error() : EIO;
     }
     return 0;
 }
 
-std::uint32_t ScanStateBuilder::Add(std::string_view name, const FileStamp& stamp, ScanStateEntry::Kind kind,
+std::uint32_t ScanStateBuilder::Add(std::string_view name, const EntryStamp& stamp, ScanStateEntry::Kind kind,
                                     bool settled) {
     ScanStateEntry entry;
     entry.stamp = stamp;
@@ -195,7 +194,7 @@ std::uint32_t ScanStateBuilder::Add(std::string_view name, const FileStamp& stam
     return std::uint32_t(state_.entries.size() - 1);
 }
 
-std::uint32_t ScanStateBuilder::OpenFolder(std::string_view name, const FileStamp& stamp, bool settled) {
+std::uint32_t ScanStateBuilder::OpenFolder(std::string_view name, const EntryStamp& stamp, bool settled) {
     return Add(name, stamp, ScanStateEntry::kFolder, settled);
 }
 
@@ -203,7 +202,7 @@ void ScanStateBuilder::CloseFolder(std::uint32_t folder) {
     state_.entries[folder].link = std::uint32_t(state_.entries.size());
 }
 
-std::uint32_t ScanStateBuilder::AddFile(std::string_view name, const FileStamp& stamp, bool settled) {
+std::uint32_t ScanStateBuilder::AddFile(std::string_view name, const EntryStamp& stamp, bool settled) {
     return Add(name, stamp, ScanStateEntry::kFile, settled);
 }
 

@@ -27,12 +27,12 @@
 
 namespace velmora {
 
-struct FileStamp {
+struct EntryStamp {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // nanoseconds since 1970
     std::int64_t changed = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileStamp&) const = default;
+    bool operator==(const EntryStamp&) const = default;
 };
 
 struct ScanStateEntry {
@@ -40,7 +40,7 @@ struct ScanStateEntry {
     enum Flag : std::uint8_t { kSettled = 1, kCatalogued = 2 };
     static constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
 
-    FileStamp stamp;
+    EntryStamp stamp;
     std::uint32_t nameOffset = 0;
     std::uint16_t nameLength = 0;
     Kind kind = kFile;
@@ -95,17 +95,17 @@ class ScanStateBuilder {
 public:
     explicit ScanStateBuilder(ScanState& state) : state_(state) {}
 
-    std::uint32_t OpenFolder(std::string_view name, const FileStamp& stamp, bool settled);
+    std::uint32_t OpenFolder(std::string_view name, const EntryStamp& stamp, bool settled);
     void CloseFolder(std::uint32_t folder);
     // The folder's listing in the state is not complete (or not to be trusted).
     void Unsettle(std::uint32_t entry) { state_.entries[entry].flags &= ~ScanStateEntry::kSettled; }
-    std::uint32_t AddFile(std::string_view name, const FileStamp& stamp, bool settled);
+    std::uint32_t AddFile(std::string_view name, const EntryStamp& stamp, bool settled);
     void SetCatalogued(std::uint32_t file) { state_.entries[file].flags |= ScanStateEntry::kCatalogued; }
     // Numbers the catalogued files' records in order.
     void Finish();
 
 private:
-    std::uint32_t Add(std::string_view name, const FileStamp& stamp, ScanStateEntry::Kind kind, bool settled);
+    std::uint32_t Add(std::string_view name, const EntryStamp& stamp, ScanStateEntry::Kind kind, bool settled);
 
     ScanState& state_;
 };

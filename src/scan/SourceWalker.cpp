@@ -1,5 +1,6 @@
 #include "scan/SourceWalker.h"
 
+#include "audio/AudioFormats.h"
 #include "core/RecordCodec.h"
 #include "platform/CatalogueNames.h"
 
@@ -26,7 +27,7 @@ QByteArray ChildPath(const QByteArray& folder, std::string_view name) {
 
 std::int64_t Nanoseconds(const statx_timestamp& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
 
-FileStamp StampOf(const struct statx& status) {
+EntryStamp StampOf(const struct statx& status) {
     return {status.stx_size, Nanoseconds(status.stx_mtime), Nanoseconds(status.stx_ctime), status.stx_ino};
 }
 
@@ -77,7 +78,7 @@ bool SourceWalker::WalkSource(const QByteArray& path) {
 // Walks the open folder at path. Returns with the folder open again, or null when it could not be
 // reopened after a subfolder (it was moved away meanwhile; the rest of it is left out).
 bool SourceWalker::Walk(std::shared_ptr<FolderHandle>& folder, const QByteArray& path, std::string_view name,
-                        const FileStamp& stamp, FolderIdentity identity, std::uint32_t old) {
+                        const EntryStamp& stamp, FolderIdentity identity, std::uint32_t old) {
     if (stop_.stop_requested()) return false;
     progress_.FolderChanged(View(path));
     const std::uint32_t entry = state_.OpenFolder(name, stamp, Settled(stamp) && !HoldsMountPoint(path));
@@ -114,7 +115,7 @@ bool SourceWalker::Walk(std::shared_ptr<FolderHandle>& folder, const QByteArray&
     return true;
 }
 
-bool SourceWalker::Children(const FolderHandle& folder, const QByteArray& path, const FileStamp& stamp,
+bool SourceWalker::Children(const FolderHandle& folder, const QByteArray& path, const EntryStamp& stamp,
                             std::uint32_t old, std::uint32_t entry, FolderListing& listing,
                             std::vector<Child>& folders, std::vector<Child>& files) {
     const ScanState* previous = previous_ ? &previous_->state : nullptr;
@@ -130,7 +131,7 @@ bool SourceWalker::Children(const FolderHandle& folder, const QByteArray& path, 
             return true;
         }
     }
-    if (const int error = ListFolder(folder, listing); error != 0) {
+    if (const int error = ListFolder(folder, listing, IsAudioFileName); error != 0) {
         outcome_.unreadable.push_back({path, error});
         return false;
     }
@@ -207,7 +208,7 @@ bool SourceWalker::WalkSubfolder(std::shared_ptr<FolderHandle>& folder, const QB
 
 void SourceWalker::AddFile(const std::shared_ptr<FolderHandle>& folder, const QByteArray& path, const Child& child) {
     struct statx status {};
-    FileStamp stamp;
+    EntryStamp stamp;
     if (StatAt(folder->Fd(), child.name.data(), 0, status) == 0) {
         // A link that now leads to something else than a file is not listed any more.
         if (!S_ISREG(status.stx_mode)) return;
@@ -232,14 +233,14 @@ void SourceWalker::AddFile(const std::shared_ptr<FolderHandle>& folder, const QB
     ++outcome_.filesRead;
     std::string name = child.CatalogueNameOf();
     progress_.FileChanged(name);
-    pipeline_.AddFile(NativePath(folder, ChildPath(path, child.name)), std::move(name), entry);
+    pipeline_.AddFile(FileLocation(folder, ChildPath(path, child.name)), std::move(name), entry);
 }
 
-bool SourceWalker::Settled(const FileStamp& stamp) const {
+bool SourceWalker::Settled(const EntryStamp& stamp) const {
     return (stamp.modified != 0 || stamp.changed != 0) && stamp.changed < settledBefore_;
 }
 
-bool SourceWalker::Reusable(std::uint32_t old, const FileStamp& stamp) const {
+bool SourceWalker::Reusable(std::uint32_t old, const EntryStamp& stamp) const {
     const ScanStateEntry& known = previous_->state.entries[old];
     return known.Settled() && known.stamp == stamp;
 }

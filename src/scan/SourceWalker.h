@@ -14,9 +14,9 @@
 // (or is skipped again) without being opened. Everything else is listed and analysed as in a
 // first scan, so the volume comes out as a full scan would build it.
 
+#include "platform/files/FolderListing.h"
 #include "scan/AnalysisPipeline.h"
 #include "scan/CataloguedFiles.h"
-#include "scan/FolderListing.h"
 #include "scan/ScanProgress.h"
 #include "scan/ScanSource.h"
 #include "scan/ScanState.h"
@@ -54,10 +54,10 @@ private:
     struct Child;
 
     bool Walk(std::shared_ptr<FolderHandle>& folder, const QByteArray& path, std::string_view name,
-              const FileStamp& stamp, FolderIdentity identity, std::uint32_t old);
+              const EntryStamp& stamp, FolderIdentity identity, std::uint32_t old);
     // The folder's subfolders and files: from the previous state when it is unchanged, else
     // listed. False when the folder cannot be listed.
-    bool Children(const FolderHandle& folder, const QByteArray& path, const FileStamp& stamp, std::uint32_t old,
+    bool Children(const FolderHandle& folder, const QByteArray& path, const EntryStamp& stamp, std::uint32_t old,
                   std::uint32_t entry, FolderListing& listing, std::vector<Child>& folders,
                   std::vector<Child>& files);
     // The entry of the previous state for a listed name, or kNoEntry.
@@ -65,9 +65,9 @@ private:
     bool WalkSubfolder(std::shared_ptr<FolderHandle>& folder, const QByteArray& path, FolderIdentity identity,
                        const Child& child, bool& folderLost);
     void AddFile(const std::shared_ptr<FolderHandle>& folder, const QByteArray& path, const Child& child);
-    bool Settled(const FileStamp& stamp) const;
+    bool Settled(const EntryStamp& stamp) const;
     bool HoldsMountPoint(const QByteArray& path) const;
-    bool Reusable(std::uint32_t old, const FileStamp& stamp) const;
+    bool Reusable(std::uint32_t old, const EntryStamp& stamp) const;
 
     AnalysisPipeline& pipeline_;
     ScanStateBuilder& state_;

@@ -4,6 +4,7 @@
 // duration (the respects compared), letters A to Z compared without case.
 
 #include "core/CollectionTree.h"
+#include "platform/BackgroundJob.h"
 #include "search/SearchScope.h"
 
 #include <vector>
@@ -31,7 +32,9 @@ struct DuplicateGroups {
 // With compareTag the scope is files only, whatever the query says.
 SearchScope EffectiveScope(const DuplicateQuery& query);
 
-// The groups among the nodes from `start` on; none when no respect is compared.
-DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const DuplicateQuery& query);
+// The groups among the nodes from `start` on; none when no respect is compared. As a background
+// job's work, it reports the step "Sorting..." once the candidates are gathered.
+DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const DuplicateQuery& query,
+                               JobProgress* progress = nullptr);
 
 }  // namespace velmora

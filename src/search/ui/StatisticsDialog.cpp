@@ -1,7 +1,6 @@
 #include "search/ui/StatisticsDialog.h"
 
 #include "core/Messages.h"
-#include "search/Statistics.h"
 #include "widgets/WaitWindow.h"
 
 #include <QGridLayout>
@@ -9,20 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <optional>
 
 namespace velmora {
 
-StatisticsDialog::StatisticsDialog(const CollectionTree& tree, QWidget* parent) : QDialog(parent) {
+StatisticsDialog::StatisticsDialog(const std::array<StatisticRow, 7>& rows, QWidget* parent) : QDialog(parent) {
     setWindowTitle(MessageText(Msg::Statistics));
-    std::optional<WaitWindowScope> wait;
-    if (tree.Count() > 5000) {
-        wait.emplace(MessageText(Msg::Scanning));
-        SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
-    }
-    const auto rows = CollectionStatistics(tree);
-    wait.reset();
-
     auto* grid = new QGridLayout;
     for (int row = 0; row < int(rows.size()); ++row) {
         grid->addWidget(new QLabel(rows[std::size_t(row)].label, this), row, 0);
@@ -41,7 +31,15 @@ StatisticsDialog::StatisticsDialog(const CollectionTree& tree, QWidget* parent) 
 }
 
 void ShowStatistics(const CollectionTree& tree, QWidget* parent) {
-    StatisticsDialog dialog(tree, parent);
+    std::array<StatisticRow, 7> rows;
+    if (tree.Count() > 5000) {
+        const WaitWindowScope wait(MessageText(Msg::Scanning));
+        SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
+        rows = RunBehindWaitWindow([&tree](JobProgress&) { return CollectionStatistics(tree); });
+    } else {
+        rows = CollectionStatistics(tree);
+    }
+    StatisticsDialog dialog(rows, parent);
     dialog.exec();
 }
 

@@ -2,7 +2,8 @@
 // two catalogued volumes (the drive and a folder of it) is unmounted and mounted again; the bar
 // above the browser offers both within two seconds, Update updates one, Not now declines the
 // other, and the browser shows the drive's state. With the setting to update without asking, the
-// next time both are updated and nothing is offered. Needs root.
+// next time both are updated and nothing is offered, each after telling the collection's readers
+// to stop. Needs root.
 #include "app/Browser.h"
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 
 #include <optional>
+#include <vector>
 
 using namespace velmora;
 using test::WhenShown;
@@ -104,7 +106,12 @@ private slots:
         QCOMPARE(tree.Text(tree.Child(0, 1)), std::string_view(before));
 
         window.AppSettings().UpdateMounted = true;
-        QVERIFY(window.CurrentCollection().Save(dir_.filePath("music.col"), false).ok);
+        Collection& collection = window.CurrentCollection();
+        QVERIFY(collection.Save(dir_.filePath("music.col"), false).ok);
+        // No input comes before these updates: whoever reads the tree on another thread (the
+        // search box) is told before each one changes it.
+        std::vector<bool> changedWhenTold;
+        collection.SetBeforeChange([&] { changedWhenTold.push_back(collection.CollectionChanged()); });
         disc.reset();
         QTRY_VERIFY_WITH_TIMEOUT(window.MountedVolumes().Drives().front().state == DriveState::kOffline, 2000);
         disc.emplace(dir_, QStringList{mountPoint});
@@ -116,6 +123,8 @@ private slots:
         QCOMPARE(bar.OfferCount(), 0);
         QCOMPARE(tree.ChildCount(0), 2);
         QTRY_VERIFY_WITH_TIMEOUT(window.MountedVolumes().Drives().back().state == DriveState::kMounted, 2000);
+        QCOMPARE(changedWhenTold, std::vector<bool>({false, true}));
+        collection.SetBeforeChange({});
     }
 };
 

@@ -133,7 +133,7 @@ private slots:
     void StatisticsShowTheSevenFigures() {
         CollectionTree tree = test::HeaderOnlyTree();
         AppendVolume(tree, "CD", {3072, 192, 0, 1, 36526, 0});
-        StatisticsDialog dialog(tree);
+        StatisticsDialog dialog(CollectionStatistics(tree));
         QCOMPARE(dialog.findChild<QLabel*>("figure2")->text(), QString("0 Kbps"));  // the header says 0 s
         QCOMPARE(dialog.windowTitle(), QString("Statistics"));
     }
