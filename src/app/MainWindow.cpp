@@ -7,6 +7,7 @@
 #include "app/Documentation.h"
 #include "app/InstantSearchCommands.h"
 #include "app/MainActions.h"
+#include "app/MountedVolumeCommands.h"
 #include "app/OptionsDialog.h"
 #include "app/ReportCommands.h"
 #include "app/PlaybackCommands.h"
@@ -23,6 +24,7 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Paths.h"
 #include "platform/SystemVolumes.h"
+#include "scan/ui/MountedVolumeBar.h"
 #include "tools/ui/CheckDialog.h"
 #include "tools/ui/RenamerDialog.h"
 #include "tools/ui/TagEditorDialog.h"
@@ -41,6 +43,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace velmora {
 
@@ -66,12 +69,14 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     searchCommands_ = new SearchCommands(*this, *collection_);
     instantSearch_ = new InstantSearchCommands(*this, *collection_, *browser_);
     playbackCommands_ = new PlaybackCommands(*this, *collection_, *browser_);
+    mountedCommands_ = new MountedVolumeCommands(*this, *collection_, *browser_, *scanCommands_, *mountedBar_);
     ConnectCommands();
     Retranslate();
 }
 
 MainWindow::~MainWindow() {
     // The models read the collection: they go before it.
+    delete mountedCommands_;
     delete scanCommands_;
     delete volumeCommands_;
     delete searchCommands_;
@@ -181,7 +186,14 @@ void MainWindow::BuildBrowser() {
     splitter_->setChildrenCollapsible(false);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({width() / 3, width() - width() / 3});
-    setCentralWidget(splitter_);
+    mountedBar_ = new MountedVolumeBar;
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(mountedBar_);
+    layout->addWidget(splitter_, 1);
+    setCentralWidget(central);
 }
 
 void MainWindow::BuildStatusBar() {

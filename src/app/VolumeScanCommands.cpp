@@ -29,12 +29,19 @@ QString Step(Msg message) { return MessageText(message) + QStringLiteral("...");
 VolumeScanCommands::VolumeScanCommands(MainWindow& window, Collection& collection, Browser& browser)
     : QObject(&window), window_(window), collection_(collection), browser_(browser) {}
 
+FileRecordOptions VolumeScanCommands::RecordOptions() const {
+    const Settings& settings = window_.AppSettings();
+    return {settings.ValidFiles, settings.PreferTag, settings.GuessedEncoder};
+}
+
 ScanRequest VolumeScanCommands::NewRequest(const QByteArray& source, const QString& customName) const {
     ScanRequest request;
     request.source = source;
     request.customName = customName;
     request.today = TodayDayNumber();
     request.workers = DefaultScanWorkers();
+    request.collectionFile = collection_.CurrentCollection();
+    request.recordSettings = RecordSettingsKey(RecordOptions());
     return request;
 }
 
@@ -97,23 +104,28 @@ void VolumeScanCommands::Update() {
     if (choice) UpdateFrom(volume, NewRequest(choice->source.path, choice->customName));
 }
 
-void VolumeScanCommands::UpdateFrom(Position volume, ScanRequest request) {
+bool VolumeScanCommands::UpdateFromSource(Position volume, const QByteArray& source) {
+    // No input came before (the mount watcher starts it): the tree's readers stop here, and the
+    // scan's modal window keeps them stopped until the tree has changed.
+    collection_.BeforeChange();
+    return UpdateFrom(volume, NewRequest(source, {}));
+}
+
+bool VolumeScanCommands::UpdateFrom(Position volume, ScanRequest request) {
     SetReplacedVolume(request, collection_.Tree(), volume);
     // The new volume stands just before the old one.
     const Position updated = Scan(request);
-    if (updated == kNoPosition) return;
+    if (updated == kNoPosition) return false;
     WaitWindowScope wait(MessageText(Msg::Updating));
     SetWaitText(Step(Msg::PleaseWait));
     CollectionTree& tree = collection_.Tree();
     tree.DeleteSubtree(tree.NextSibling(updated));
     ShowNewVolume(updated);
+    return true;
 }
 
 Position VolumeScanCommands::Scan(const ScanRequest& request) {
-    const Settings& settings = window_.AppSettings();
-    const ScanRun run =
-        RunScan(collection_.Tree(), window_.Volumes(), request,
-                FileRecordAnalysers({settings.ValidFiles, settings.PreferTag, settings.GuessedEncoder}), &window_);
+    const ScanRun run = RunScan(collection_.Tree(), window_.Volumes(), request, FileRecordAnalysers(RecordOptions()), &window_);
     if (run.completed && run.volume == kNoPosition) ShowInformationMessage(MessageText(Msg::NoAudioFiles));
     return run.volume;
 }

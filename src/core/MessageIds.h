@@ -252,7 +252,17 @@ namespace velmora {
     X(FileHasHardLinks, 238)        /* The file has more than one hard link; rewriting it would split them */\
     X(FileChangedMeanwhile, 239)    /* Another program changed the file meanwhile; it was not replaced */ \
     X(OutputIsCollection, 240)      /* The file is the collection being read; choose another file */      \
-    X(Id3v1OnlyInMpegFiles, 241)    /* ID3v1 tags are written only into MPEG audio and MPEGplus files */
+    X(Id3v1OnlyInMpegFiles, 241)    /* ID3v1 tags are written only into MPEG audio and MPEGplus files */  \
+    X(VolumeIsMounted, 242)         /* %1 is mounted at %2 */                                             \
+    X(Update, 243)                  /* Update */                                                          \
+    X(NotNow, 244)                  /* Not now */                                                         \
+    X(UpdateMountedVolumes, 245)    /* Update volumes without asking when their drive is mounted */       \
+    X(Drive, 246)                   /* Drive */                                                           \
+    X(Offline, 247)                 /* Offline */                                                         \
+    X(MountedAt, 248)               /* Mounted at */                                                      \
+    X(NoSerialNumber, 249)          /* No serial number */                                                \
+    X(NoLabel, 250)                 /* No label */                                                        \
+    X(FolderMissing, 251)           /* Folder missing */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

@@ -104,11 +104,11 @@ void TagEditorDialog::ShowCurrentFile() {
     }
 }
 
-bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure) {
+bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure) {
     QListWidget* files = picker_->Files();
     for (int row = 0; row < files->count(); ++row) {
         if (!files->item(row)->isSelected()) continue;
-        const QByteArray path = picker_->FilePath(row);
+        const FileLocation path = picker_->FilePath(row);
         const TagWriteOutcome outcome = write(path);
         if (outcome.result == TagWriteResult::kDone) {
             files->item(row)->setSelected(false);
@@ -125,7 +125,7 @@ void TagEditorDialog::SaveSelected() {
         values.enabled[std::size_t(field)] = switches_[field]->isChecked();
         values.texts[std::size_t(field)] = edits_[field]->text().toStdString();
     }
-    ForEachSelected([&](const QByteArray& path) { return SaveTagFields(path, values); }, Msg::CannotWriteTag);
+    ForEachSelected([&](const FileLocation& path) { return SaveTagFields(path, values); }, Msg::CannotWriteTag);
 }
 
 void TagEditorDialog::RemoveSelected() {
