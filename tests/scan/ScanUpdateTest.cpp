@@ -31,15 +31,10 @@ namespace {
 
 using test::WriteFakeAudio;
 
-constexpr int kToday = 46000;
-constexpr std::int32_t kSerial = 0x1234ABCD;
+constexpr int kScanDay = 46000;
+constexpr std::int32_t kDiscSerial = 0x1234ABCD;
 
-class NoProgress final : public ScanProgress {
-public:
-    void VolumeChanged(std::string_view) override {}
-    void FolderChanged(std::string_view) override {}
-    void FileChanged(std::string_view) override {}
-};
+using test::NoProgress;
 
 // Files of a fresh tree are read again by the next update until their change times are older
 // than the settle time; the tests wait that long once, after making their tree.
@@ -63,7 +58,7 @@ protected:
     ScanUpdateTest() {
         environment_.Set("XDG_CACHE_HOME", QFile::encodeName(cache_.path()).constData());
         volumes_.Add({"/", "/dev/root", "ext4"}, VolumeInformation{"host", 1});
-        volumes_.Add({QFile::decodeName(root_), "/dev/sdz1", "ext4"}, VolumeInformation{"DISC", kSerial});
+        volumes_.Add({QFile::decodeName(root_), "/dev/sdz1", "ext4"}, VolumeInformation{"DISC", kDiscSerial});
     }
 
     QByteArray Path(const char* relative) const { return root_ + "/src/" + relative; }
@@ -78,7 +73,7 @@ protected:
     ScanRequest Request() const {
         ScanRequest request;
         request.source = root_ + "/src";
-        request.today = kToday;
+        request.today = kScanDay;
         request.collectionFile = collection_;
         request.recordSettings = "fake analysers";
         return request;
@@ -87,7 +82,7 @@ protected:
     // Scans the source into a new tree; with `previous`, as an update of its volume.
     Scanned Scan(ScanRequest request, const Scanned* previous = nullptr, int workers = 0) {
         Scanned scanned;
-        scanned.tree.Append(0, NewHeader(kToday));
+        scanned.tree.Append(0, NewHeader(kScanDay));
         request.workers = workers;
         if (previous) SetReplacedVolume(request, previous->tree, previous->volume);
         std::mutex mutex;
@@ -279,7 +274,7 @@ TEST_F(ScanUpdateTest, AStateKeptOnAnotherFileSystemIsNotTrusted) {
     ASSERT_EQ(::mount("velmora-test", copy.constData(), "tmpfs", 0, "size=1m"), 0);
     WriteFakeAudio(copy + "/src/a.mp3", "10");
     SetModificationTime(copy + "/src/a.mp3", ModificationTime(Path("a.mp3")));
-    volumes_.Add({QFile::decodeName(copy), "velmora-test", "tmpfs"}, VolumeInformation{"DISC", kSerial});
+    volumes_.Add({QFile::decodeName(copy), "velmora-test", "tmpfs"}, VolumeInformation{"DISC", kDiscSerial});
     ScanRequest request = Request();
     request.source = copy + "/src";
     const Scanned moved = Scan(request, &first);

@@ -15,7 +15,7 @@
 namespace velmora {
 namespace {
 
-constexpr std::int32_t kSerial = 0x5EED;
+constexpr std::int32_t kDriveSerial = 0x5EED;
 
 TEST(VolumeDrivesTest, VolumesAreFoundOnTheDriveWithTheirSerialAndLabel) {
     QTemporaryDir dir, cache;
@@ -27,19 +27,19 @@ TEST(VolumeDrivesTest, VolumesAreFoundOnTheDriveWithTheirSerialAndLabel) {
 
     test::FakeVolumeTable volumes;
     volumes.Add({"/", "/dev/root", "ext4"}, VolumeInformation{"host", 1});
-    volumes.Add({disc, "/dev/sdb1", "ext4"}, VolumeInformation{"DISC", kSerial});
+    volumes.Add({disc, "/dev/sdb1", "ext4"}, VolumeInformation{"DISC", kDriveSerial});
     volumes.Add({bare, "/dev/sdc1", "ext4"}, VolumeInformation{"bare", 77, true});
 
     // The volume named by the user was scanned from the drive labelled DISC.
     ScanState kept;
-    kept.serial = kSerial;
+    kept.serial = kDriveSerial;
     kept.label = "DISC";
     kept.pathPart = "\\Music\\Rock";
     kept.entries.push_back({});
     kept.entries[0].kind = ScanStateEntry::kFolder;
     kept.entries[0].link = 1;
     kept.names = std::string(1, '\0');
-    ASSERT_EQ(WriteScanState(ScanStateFile(collection, {kSerial, "DISC", "\\Music\\Rock"}), kept), 0);
+    ASSERT_EQ(WriteScanState(ScanStateFile(collection, {kDriveSerial, "DISC", "\\Music\\Rock"}), kept), 0);
 
     CollectionTree tree = test::HeaderOnlyTree();
     struct Case {
@@ -49,11 +49,11 @@ TEST(VolumeDrivesTest, VolumesAreFoundOnTheDriveWithTheirSerialAndLabel) {
         QString source;
     };
     const std::vector<Case> cases = {
-        {"DISC\\Music", kSerial, DriveState::kMounted, disc + "/Music"},
-        {"My Rock\\Music\\Rock", kSerial, DriveState::kMounted, disc + "/Music/Rock"},
-        {"DISC\\Pop", kSerial, DriveState::kFolderMissing, disc + "/Pop"},
-        {"OTHER LABEL", kSerial, DriveState::kOffline, {}},
-        {"DISC", kSerial + 1, DriveState::kOffline, {}},
+        {"DISC\\Music", kDriveSerial, DriveState::kMounted, disc + "/Music"},
+        {"My Rock\\Music\\Rock", kDriveSerial, DriveState::kMounted, disc + "/Music/Rock"},
+        {"DISC\\Pop", kDriveSerial, DriveState::kFolderMissing, disc + "/Pop"},
+        {"OTHER LABEL", kDriveSerial, DriveState::kOffline, {}},
+        {"DISC", kDriveSerial + 1, DriveState::kOffline, {}},
         {"Volume", 0, DriveState::kNoSerial, {}},
         {"\\Music", 77, DriveState::kNoLabel, {}},
     };

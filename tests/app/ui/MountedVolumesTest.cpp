@@ -17,6 +17,7 @@
 #include "support/LoopDisc.h"
 #include "support/ModalAnswers.h"
 #include "support/ScopedEnvironment.h"
+#include "support/WindowTests.h"
 #include "widgets/WaitWindow.h"
 
 #include <QAction>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MountedVolumesTest)
+VELMORA_WINDOW_TEST(MountedVolumesTest)
 #include "MountedVolumesTest.moc"
