@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "core/Collection.h"
 #include "core/Messages.h"
+#include "fingerprint/FingerprintStore.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
 
@@ -123,6 +124,7 @@ bool CollectionCommands::SaveAs() {
 
 bool CollectionCommands::SaveFile(const QString& path) {
     if (!ConfirmReplacingOtherSave(path)) return false;
+    const QString previous = collection_.CurrentCollection();
     CollectionResult result;
     {
         WaitWindowSteps wait;
@@ -130,6 +132,10 @@ bool CollectionCommands::SaveFile(const QString& path) {
     }
     ShowResultMessage(result);
     if (!result.ok) return false;
+    if (!CarryFingerprints(previous, collection_.CurrentCollection())) {
+        ShowErrorMessage(MessageText(Msg::CannotSaveFile) + QStringLiteral(": ") +
+                         FingerprintFolder(collection_.CurrentCollection()));
+    }
     Opened(collection_.CurrentCollection());
     return true;
 }

@@ -35,6 +35,7 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
       autoBackup_(new QCheckBox(MessageText(Msg::BackupOldCollections))),
       validFiles_(new QCheckBox(MessageText(Msg::ScanValidFilesOnly))),
       guessedEncoder_(new QCheckBox(MessageText(Msg::GuessedEncoderAsComment))),
+      fingerprint_(new QCheckBox(MessageText(Msg::TakeFingerprints))),
       id3v1_(new QRadioButton(QStringLiteral("ID3v1.1"))),
       id3v2_(new QRadioButton(QStringLiteral("ID3v2"))),
       autoOpen_(new QCheckBox(MessageText(Msg::AutoOpenLastCollection))),
@@ -60,6 +61,7 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     autoBackup_->setChecked(settings_.AutoBackup);
     validFiles_->setChecked(settings_.ValidFiles);
     guessedEncoder_->setChecked(settings_.GuessedEncoder);
+    fingerprint_->setChecked(settings_.Fingerprint);
     (settings_.PreferTag == 2 ? id3v2_ : id3v1_)->setChecked(true);
     autoOpen_->setChecked(settings_.AutoOpen);
     windowSettings_->setChecked(settings_.UseWindowSettings);
@@ -84,7 +86,7 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Group(Msg::GeneralSettings, {autoBackup_, validFiles_, guessedEncoder_}));
+    layout->addWidget(Group(Msg::GeneralSettings, {autoBackup_, validFiles_, guessedEncoder_, fingerprint_}));
     layout->addWidget(tagVersion);
     layout->addWidget(Group(Msg::OnStartUp, {autoOpen_, windowSettings_}));
     layout->addWidget(language);
@@ -118,6 +120,7 @@ void OptionsDialog::accept() {
     settings_.AutoBackup = autoBackup_->isChecked();
     settings_.ValidFiles = validFiles_->isChecked();
     settings_.GuessedEncoder = guessedEncoder_->isChecked();
+    settings_.Fingerprint = fingerprint_->isChecked();
     settings_.PreferTag = id3v2_->isChecked() ? 2 : 1;
     settings_.TagCodePage = codePages_->currentText();
     settings_.AutoOpen = autoOpen_->isChecked();

@@ -33,6 +33,7 @@ private:
     QCheckBox* autoBackup_;
     QCheckBox* validFiles_;
     QCheckBox* guessedEncoder_;
+    QCheckBox* fingerprint_;
     QRadioButton* id3v1_;
     QRadioButton* id3v2_;
     QCheckBox* autoOpen_;

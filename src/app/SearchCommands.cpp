@@ -6,6 +6,7 @@
 #include "core/Collection.h"
 #include "core/CollectionHeader.h"
 #include "core/Messages.h"
+#include "fingerprint/AudioDuplicates.h"
 #include "platform/DayNumber.h"
 #include "scan/ScanSource.h"
 #include "scan/ui/ScanDialog.h"
@@ -124,11 +125,16 @@ ResultChoice SearchCommands::RunActivePage(const CollectionTree& tree, const Pat
         }
         case FindDialog::DuplicatesPage: {
             const DuplicateQuery query{settings.CompareName, settings.CompareTag, settings.CompareProperty,
-                                       ScopeFromSetting(settings.DuplicateArea)};
+                                       ScopeFromSetting(settings.DuplicateArea), settings.CompareAudio};
             DuplicateGroups groups;
             {
                 SearchingWait wait(Msg::CopySelectedObjects);
-                groups = FindDuplicates(tree, kStart, query);
+                // A drive searched now has no fingerprints: only the collection's files do.
+                if (!query.compareAudio || rule.driveRoot.isEmpty()) {
+                    groups = FindCollectionDuplicates(tree, query, collection_.CurrentCollection(),
+                                                      settings.AudioThreshold / 100.0);
+                }
+                if (query.compareAudio) view.volumeMounts = std::make_shared<VolumeMounts>(tree, window_.Volumes());
             }
             return groups.members.empty() ? nothing() : ShowDuplicateResults(tree, std::move(groups), query, view);
         }
@@ -147,7 +153,7 @@ ResultChoice SearchCommands::RunActivePage(const CollectionTree& tree, const Pat
 
 void SearchCommands::ShowStatistics() {
     window_.repaint();
-    velmora::ShowStatistics(collection_.Tree(), &window_);
+    velmora::ShowStatistics(collection_.Tree(), collection_.CurrentCollection(), &window_);
 }
 
 }  // namespace velmora

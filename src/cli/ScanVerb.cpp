@@ -1,5 +1,6 @@
 #include "browser/BrowserTexts.h"
 #include "cli/CliVerbs.h"
+#include "cli/FingerprintReport.h"
 #include "core/Collection.h"
 #include "core/CollectionLock.h"
 #include "core/Messages.h"
@@ -35,6 +36,7 @@ struct ScanArguments {
     std::optional<int> preferTag;
     std::optional<bool> guessedEncoder;
     std::optional<QByteArray> codePage;
+    std::optional<bool> fingerprint;
 };
 
 bool Parse(const QList<QByteArray>& arguments, ScanArguments& parsed) {
@@ -57,6 +59,8 @@ bool Parse(const QList<QByteArray>& arguments, ScanArguments& parsed) {
             parsed.preferTag = arguments[++i].toInt();
         } else if (argument == "--guessed-encoder") {
             parsed.guessedEncoder = true;
+        } else if (argument == "--fingerprint") {
+            parsed.fingerprint = true;
         } else if (argument == "--code-page" && hasValue) {
             parsed.codePage = arguments[++i];
         } else {
@@ -171,15 +175,19 @@ int RunScan(const QStringList&) {
     if (saved.message) Warn(saved.MessageLine());
     if (!outcome.unreadable.empty()) Warn(MessageText(Msg::NotAllReadable));
     QTextStream(stdout) << outcome.files << " files: " << DisplayedName(RecordName(tree.Text(added))) << '\n';
-    return 0;
+    if (!arguments.fingerprint.value_or(settings.Fingerprint)) return 0;
+
+    return FingerprintScannedVolume(tree, added, collectionPath, *sourceVolume);
 }
 
 const VerbRegistration registration{
     kVerb,
     "FILE SOURCE [--name TEXT] [--update | --new] [--valid-only] [--prefer-tag 1|2] [--guessed-encoder]"
-    " [--code-page NAME]",
+    " [--code-page NAME] [--fingerprint]",
     "catalogue the folder or drive SOURCE as a volume of the collection FILE (created when missing) and save "
-    "it",
+    "it; with --fingerprint (or the setting Fingerprint) also take each audio file's exact audio hash and "
+    "acoustic fingerprint (the first minute, decoded on every processor) into FILE.fingerprints/, about 2 KB "
+    "per file, again only for files changed since",
     &RunScan};
 
 }  // namespace

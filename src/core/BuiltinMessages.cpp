@@ -242,6 +242,12 @@ const std::array<const char*, kBuiltinMessageLines> kBuiltinMessages = {
     "235No player to enqueue with was found. Set EnqueueCommand in the [General] section of "
     "~/.config/Velmora/Velmora.ini to the player's command, with %f for the playlist.",
     "236Can not start the player",
+    "237Same audio",
+    "238Take audio fingerprints when scanning",
+    "239Not fingerprinted",
+    "240Fingerprinting",
+    "241The audio of the file can not be decoded",
+    "242offline",
     ">>> Velmora built-in English texts",
     ">>> Written by the Velmora developers",
 };

@@ -247,7 +247,13 @@ namespace velmora {
     X(CannotDeleteFile, 233)        /* Can not delete the file */                                         \
     X(AutoSize, 234)                /* Auto size */                                                       \
     X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Set EnqueueCommand ... */     \
-    X(CannotStartPlayer, 236)       /* Can not start the player */
+    X(CannotStartPlayer, 236)       /* Can not start the player */\
+    X(SameAudio, 237)               /* Same audio */                                                      \
+    X(TakeFingerprints, 238)        /* Take audio fingerprints when scanning */                           \
+    X(NotFingerprinted, 239)        /* Not fingerprinted */                                               \
+    X(Fingerprinting, 240)          /* Fingerprinting */                                                  \
+    X(CannotDecode, 241)            /* The audio of the file can not be decoded */                        \
+    X(Offline, 242)                 /* offline */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

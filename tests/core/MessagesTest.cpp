@@ -7,7 +7,7 @@ namespace {
 
 TEST(MessagesTest, BuiltinTableHoldsEveryMessageByNumber) {
     const MessageTable table = MessageTable::Builtin();
-    EXPECT_EQ(table.LineCount(), 239);  // 237 messages and two credit lines
+    EXPECT_EQ(table.LineCount(), 245);  // 243 messages and two credit lines
     EXPECT_EQ(table.Text(0), "English");
     EXPECT_EQ(table.Text(40), "");
     EXPECT_EQ(table.Text(99),
@@ -15,7 +15,7 @@ TEST(MessagesTest, BuiltinTableHoldsEveryMessageByNumber) {
     EXPECT_EQ(table.Text(100), "The source doesn't contain MPEG audio files.");
     EXPECT_EQ(table.Text(234), "Auto size");
     EXPECT_EQ(table.Text(236), "Can not start the player");
-    EXPECT_NE(table.Text(237), "?");  // a credit line, not an absent message
+    EXPECT_NE(table.Text(243), "?");  // a credit line, not an absent message
 }
 
 TEST(MessagesTest, AbsentMessageIsQuestionMark) {

@@ -1,6 +1,7 @@
 #include "search/ui/StatisticsDialog.h"
 
 #include "core/Messages.h"
+#include "fingerprint/FingerprintedFiles.h"
 #include "search/Statistics.h"
 #include "widgets/WaitWindow.h"
 
@@ -10,17 +11,21 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
-StatisticsDialog::StatisticsDialog(const CollectionTree& tree, QWidget* parent) : QDialog(parent) {
+StatisticsDialog::StatisticsDialog(const CollectionTree& tree, const QString& collectionFile, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(MessageText(Msg::Statistics));
     std::optional<WaitWindowScope> wait;
     if (tree.Count() > 5000) {
         wait.emplace(MessageText(Msg::Scanning));
         SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
     }
-    const auto rows = CollectionStatistics(tree);
+    const auto figures = CollectionStatistics(tree);
+    std::vector<StatisticRow> rows(figures.begin(), figures.end());
+    rows.push_back(NotFingerprintedRow(tree, collectionFile));
     wait.reset();
 
     auto* grid = new QGridLayout;
@@ -40,8 +45,8 @@ StatisticsDialog::StatisticsDialog(const CollectionTree& tree, QWidget* parent) 
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void ShowStatistics(const CollectionTree& tree, QWidget* parent) {
-    StatisticsDialog dialog(tree, parent);
+void ShowStatistics(const CollectionTree& tree, const QString& collectionFile, QWidget* parent) {
+    StatisticsDialog dialog(tree, collectionFile, parent);
     dialog.exec();
 }
 

@@ -169,6 +169,7 @@ private slots:
         QCOMPARE(settings.AutoBackup, !defaults.AutoBackup);
         QCOMPARE(settings.ValidFiles, !defaults.ValidFiles);
         QCOMPARE(settings.GuessedEncoder, !defaults.GuessedEncoder);
+        QCOMPARE(settings.Fingerprint, !defaults.Fingerprint);
         QCOMPARE(settings.AutoOpen, !defaults.AutoOpen);
         QCOMPARE(settings.UseWindowSettings, !defaults.UseWindowSettings);
         QCOMPARE(settings.PreferTag, 2);
