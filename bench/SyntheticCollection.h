@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 
 #include <algorithm>
@@ -163,6 +164,23 @@ inline double Seconds(const std::function<void()>& work) {
 inline double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Runs a shell command to its end; a failure ends the benchmark.
+inline void RunShell(const QString& command) {
+    QProcess process;
+    process.start("sh", {"-c", command});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(command));
+        std::exit(1);
+    }
+    process.readAllStandardOutput();
+}
+
+// One line of a figure against its baseline and the ratio's limit.
+inline void ReportRatio(const char* what, double ours, const char* baselineName, double baseline, double limit) {
+    std::printf("%-34s %8.3f s   %-40s %8.3f s   ratio %5.2f (limit %.1f)\n", what, ours, baselineName, baseline,
+                ours / baseline, limit);
 }
 
 // Median seconds of `work`, the file warmed up before each run and `after` run untimed.

@@ -37,6 +37,11 @@ KNOWN = [
     ("duration", "pipe", "no length in the header: counted from the last block; ffprobe gives none"),
     ("channel code", "heaac_mono", "ffmpeg decodes mono HE-AAC to two channels (parametric stereo may "
                                    "follow); the AudioSpecificConfig and mediainfo say one"),
+    ("duration (s): velmora vs mediainfo", "wavpack", "mediainfo misreads the length of these WavPack files; "
+                                                      "ffprobe agrees with velmora"),
+    ("duration (s): velmora vs ffprobe", "mpc", "ffprobe gives no duration for these short SV8 streams; mediainfo "
+                                               "agrees with velmora"),
+    ("sample rate / 10 vs mediainfo", "wavpack", "mediainfo names no rate for these WavPack files; ffprobe agrees"),
 ]
 
 
@@ -124,7 +129,7 @@ def generate():
             if channels <= 2:
                 base.run("ffmpeg", "-loglevel", "error", "-y", "-i", src, "-rf64", "always", *meta,
                          out("rf64-%d-%d.wav" % (rate, channels)))
-                base.run("ffmpeg", "-loglevel", "error", "-y", "-i", src, *meta, "-metadata", "track=%d" % rate,
+                base.run("ffmpeg", "-loglevel", "error", "-y", "-i", src, *meta, "-metadata", "track=%d" % (rate // 1000),
                          out("info-%d-%d.wav" % (rate, channels)))
                 base.run("ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=s=32x32:r=5:d=3", "-i", src,
                          "-shortest", "-c:v", "libtheora", "-c:a", "libvorbis", *meta,

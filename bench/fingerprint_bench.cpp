@@ -114,7 +114,7 @@ void BenchExactHashes(const QString& folder, const std::vector<std::string>& pat
         cat.push_back(Seconds(start));
         start = Clock::now();
         for (const std::string& path : paths) {
-            AudioFile file(NativePath(QFile::encodeName(folder) + '/' + QByteArray::fromStdString(path)));
+            AudioFile file(FileLocation(QFile::encodeName(folder) + '/' + QByteArray::fromStdString(path)));
             if (!ExactAudioHash(file, AudioFormat::kMpegAudio)) std::fprintf(stderr, "no hash: %s\n", path.c_str());
         }
         hash.push_back(Seconds(start));
@@ -195,7 +195,7 @@ void BenchGrouping() {
                 tree.Append(2, BuildFolderRecord(artist, {0, 0, 0, 0, 0, 0}));
             }
             tree.Append(3, BuildFileRecord(path.substr(path.find('/') + 1), {4000, 240, 4410, 1, 1, 3}, {}));
-            store.Add(path, FileStamp{4000 * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items);
+            store.Add(path, FileChangeStamp{4000 * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items);
         }
         store.Commit();
     }

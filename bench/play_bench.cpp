@@ -90,7 +90,9 @@ int main() {
         }));
         drive.reads = 0;
         plays.push_back(Seconds([&] {
-            if (!PlayNodes(tree, {1}, drive, PlayVerb::Play, {}, playlist, launcher).isEmpty()) std::exit(1);
+            const PreparedPlay play = PreparePlay(tree, {1}, drive, PlayVerb::Play, {}, playlist);
+            if (!play.error.isEmpty()) std::exit(1);
+            LaunchPlay(play, launcher);
         }));
         readsPerCommand = drive.reads;
     }

@@ -14,7 +14,6 @@
 #include "search/TagSearch.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -23,21 +22,6 @@ using namespace velmora;
 using namespace velmora::bench;
 
 constexpr int kRuns = 5;
-
-void RunShell(const QString& command) {
-    QProcess process;
-    process.start("sh", {"-c", command});
-    if (!process.waitForFinished(-1)) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(command));
-        std::exit(1);
-    }
-    process.readAllStandardOutput();
-}
-
-void Report(const char* what, double ours, const char* baselineName, double baseline, double limit) {
-    std::printf("%-34s %8.3f s   %-36s %8.3f s   ratio %5.2f (limit %.1f)\n", what, ours, baselineName, baseline,
-                ours / baseline, limit);
-}
 
 }  // namespace
 
@@ -56,28 +40,28 @@ int main(int argc, char* argv[]) {
         found = FindByName(tree, 1, {"midnight", SearchScope::DirectoriesAndFiles, false}).size();
     });
     std::printf("name search 'midnight': %zu found\n", found);
-    Report("name search, one word", nameOne, "grep -ci midnight", grepOne, 1);
+    ReportRatio("name search, one word", nameOne, "grep -ci midnight", grepOne, 1);
 
     const double grepTwo = MedianRun(kRuns, path, [&] { RunShell("grep -i love " + quoted + " | grep -ci night"); });
     const double nameTwo = MedianRun(kRuns, path, [&] {
         found = FindByName(tree, 1, {"night love", SearchScope::DirectoriesAndFiles, false}).size();
     });
     std::printf("name search 'night love': %zu found\n", found);
-    Report("name search, two words", nameTwo, "grep -i love | grep -ci night", grepTwo, 1);
+    ReportRatio("name search, two words", nameTwo, "grep -i love | grep -ci night", grepTwo, 1);
 
     const double tagOne = MedianRun(kRuns, path, [&] { found = FindByTag(tree, 1, {"", "midnight", "", "", "", ""}).size(); });
     std::printf("tag search artist 'midnight': %zu found\n", found);
-    Report("tag search, one term", tagOne, "grep -ci midnight", grepOne, 1);
+    ReportRatio("tag search, one term", tagOne, "grep -ci midnight", grepOne, 1);
     const double tagTwo =
         MedianRun(kRuns, path, [&] { found = FindByTag(tree, 1, {"night", "love", "", "", "", ""}).size(); });
     std::printf("tag search title 'night', artist 'love': %zu found\n", found);
-    Report("tag search, two terms", tagTwo, "grep -i love | grep -ci night", grepTwo, 1);
+    ReportRatio("tag search, two terms", tagTwo, "grep -i love | grep -ci night", grepTwo, 1);
 
     const double lines = MedianRun(kRuns, path, [&] { RunShell("wc -l " + quoted); });
     const PropertyTerms terms(DefaultPropertySlots());
     const double property = MedianRun(kRuns, path, [&] { found = FindByProperty(tree, 1, terms).size(); });
     std::printf("property search, default terms: %zu found\n", found);
-    Report("property search", property, "wc -l", lines, 2);
+    ReportRatio("property search", property, "wc -l", lines, 2);
 
     QTemporaryDir scratch;
     const QString names = scratch.filePath("names.txt");
@@ -96,7 +80,7 @@ int main(int argc, char* argv[]) {
         groups = FindDuplicates(tree, 1, {true, false, false, SearchScope::DirectoriesAndFiles});
     });
     std::printf("duplicates by name: %zu groups, %zu members\n", groups.GroupCount(), groups.members.size());
-    Report("duplicates by name", byName, "LC_ALL=C sort -f | uniq -Di", sortUniq, 0.5);
+    ReportRatio("duplicates by name", byName, "LC_ALL=C sort -f | uniq -Di", sortUniq, 0.5);
 
     const double byProperty = MedianRun(kRuns, path, [&] {
         groups = FindDuplicates(tree, 1, {false, false, true, SearchScope::Files});

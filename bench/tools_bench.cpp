@@ -1,9 +1,12 @@
 // The file tools on tmpfs against the plainest loops that do the same system work, all measured
 // in one run: 10 000 ID3v1 tag writes as the tag editor's Save makes them against a loop of
 // open / pread / pwrite 128 bytes / close; 10 000 renames by pattern as the renamer's Rename
-// makes them (one batch, rename journal included) against a loop of renameat2; the check tool
+// makes them (one batch, rename journal included) against a loop of renameat2; reading what the
+// rename journal knows of a folder of 10 000 renamed files, in a journal of 100 000 records, as
+// the renamer does on every folder it opens, against reading the journal's bytes and looking up
+// the 10 000 names; the check tool
 // over 20 000 files of conforming album folders, whose tags it wrote before, against
-// `velmora-cli scan` of the same tree. Targets: within 2×, 2× and 1.5×. The files are one second
+// `velmora-cli scan` of the same tree. Targets: within 2×, 2×, 4× and 1.5×. The files are one second
 // of 128 kbit/s MPEG-1 layer III from sox and lame, under $VELMORA_TOOLS_BENCH_DIR (default
 // /dev/shm/velmora-tools-bench).
 
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <numeric>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -71,7 +75,7 @@ bool TagWrites(const QString& root, const QByteArray& bytes) {
             }
         },
         [&] {
-            for (const QByteArray& path : paths) failed |= SaveTagFields(path, values) != TagWriteResult::kDone;
+            for (const QByteArray& path : paths) failed |= SaveTagFields(path, values).result != TagWriteResult::kDone;
         });
     if (failed) return false;
     Report("10 000 ID3v1 tag writes", baseline, tool, 2);
@@ -124,6 +128,50 @@ bool Renames(const QString& root, const QByteArray& bytes) {
         });
     if (failed) return false;
     Report("10 000 renames by pattern", baseline, tool, 2);
+    return true;
+}
+
+bool JournalReads(const QString& root, const QByteArray& bytes) {
+    const QString folder = root + "/journal";
+    const std::vector<QByteArray> paths = MakeFolderOfFiles(folder, bytes, kRenameFiles, true);
+    if (paths.empty()) return false;
+    const QString journalPath = root + "/journal.jnl";
+    QFile::remove(journalPath);
+    {
+        // Other folders' history first: 90 000 records with their outcomes.
+        QFile journal(journalPath);
+        if (!journal.open(QIODevice::WriteOnly)) return false;
+        QByteArray other;
+        for (int i = 0; i < 90000; ++i) {
+            const QByteArray id = "1.1.1." + QByteArray::number(i);
+            other += "R\t" + id + '\t' + QByteArray::number(i) + "\t/media/disc/Album " + QByteArray::number(i % 900) +
+                     "\tfile " + QByteArray::number(i) + ".mp3\tSong " + QByteArray::number(i) + ".mp3\nD\t" + id + '\n';
+        }
+        if (journal.write(other) != other.size()) return false;
+    }
+    RenameJournal journal(journalPath);
+    FolderRenamer renamer(journal, 1);
+    bool failed = renamer.Load(Encoded(folder)) != 0;
+    std::vector<std::size_t> all(renamer.Entries().size());
+    std::iota(all.begin(), all.end(), std::size_t(0));
+    renamer.RenameByPattern(all, "%01 x", DefaultReplacementTable(), [&](std::size_t, const RenameResult& result) {
+        failed |= result.outcome != RenameOutcome::kRenamed;
+        return true;
+    });
+    std::vector<QByteArray> names;
+    for (const RenameEntry& entry : renamer.Entries()) names.push_back(entry.name);
+    const auto [baseline, tool] = Alternate(
+        [&] {
+            QFile file(journalPath);
+            failed |= !file.open(QIODevice::ReadOnly) || file.readAll().isEmpty();
+            const int fd = ::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY);
+            struct stat status {};
+            for (const QByteArray& name : names) failed |= ::fstatat(fd, name.constData(), &status, 0) != 0;
+            ::close(fd);
+        },
+        [&] { failed |= journal.Read(Encoded(folder)).initialNames.size() != names.size(); });
+    if (failed) return false;
+    Report("journal read, 10 000 of 100 000", baseline, tool, 4);
     return true;
 }
 
@@ -183,7 +231,7 @@ int main() {
         return 1;
     }
     std::printf("files in %s; medians of %d runs each, tool and baseline alternating\n", qPrintable(root), kRuns);
-    const bool done = TagWrites(root, bytes) && Renames(root, bytes) && Check(root, bytes);
+    const bool done = TagWrites(root, bytes) && Renames(root, bytes) && JournalReads(root, bytes) && Check(root, bytes);
     QDir(root).removeRecursively();
     if (!done) std::fprintf(stderr, "a benchmark failed\n");
     return done ? 0 : 1;

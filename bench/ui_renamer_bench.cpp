@@ -1,6 +1,7 @@
-// The file renamer's window loading a folder of 10 000 tagged MPEG files on tmpfs (the list, its
-// wait window and the first paint of the view) against reading the same tags without a window
-// (the renamer's engine loading the folder), alternating, medians of several runs in one run.
+// The file renamer's window loading a folder of 10 000 tagged MPEG files on tmpfs (read on its
+// thread, the list, its wait window and the first paint of the view) against reading the same
+// tags without a window (the renamer's engine loading the folder), alternating, medians of
+// several runs in one run.
 // Target: the window within 1.3× the engine plus 0.3 s. The files are under
 // $VELMORA_TOOLS_BENCH_DIR (default /dev/shm/velmora-renamer-bench).
 
@@ -47,15 +48,16 @@ int main(int argc, char* argv[]) {
     FolderRenamer engine(journal, settings.PreferTag);
     bool failed = false;
     const auto readTags = [&] { failed |= engine.Load(Encoded(folder)) != 0 || engine.Entries().size() != kFolderFiles; };
-    const auto loadWindow = [&] {
-        dialog.LoadFolder(folder);
+    const auto showFolder = [&](const QByteArray& path) {
+        dialog.LoadFolder(path);
+        while (dialog.IsLoading()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();  // the list laid out and painted
+    };
+    const auto loadWindow = [&] {
+        showFolder(Encoded(folder));
         failed |= dialog.List()->model()->rowCount() != kFolderFiles;
     };
-    const auto unloadWindow = [&] {
-        dialog.LoadFolder({});
-        QApplication::processEvents();
-    };
+    const auto unloadWindow = [&] { showFolder({}); };
     std::vector<double> engineRuns, windowRuns;
     for (int run = -1; run < kRuns; ++run) {  // run -1 warms the cache and both code paths
         const double engineSeconds = Seconds(readTags);

@@ -4,6 +4,7 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "core/Collection.h"
+#include "core/JobWaitSteps.h"
 #include "core/Messages.h"
 #include "fingerprint/FingerprintStore.h"
 #include "widgets/MessageWindow.h"
@@ -24,11 +25,10 @@ namespace {
 
 const QString kCollectionSuffix = QStringLiteral("col");
 
-// The wait window of one collection operation: each step shows its title and text; the window
-// stays up until the command has also refreshed the browser, and closes with this object.
+// The steps of a collection operation's half that runs on the window thread, in the wait window
+// that its scope shows.
 class WaitWindowSteps : public WaitObserver {
 public:
-    ~WaitWindowSteps() override { HideWaitWindow(); }
     void ShowWait(Msg titleMessage, Msg textMessage) override {
         ShowWaitWindow(MessageText(titleMessage));
         SetWaitText(MessageText(textMessage) + QStringLiteral("..."));
@@ -90,12 +90,8 @@ void CollectionCommands::OpenWithPrompt(const QString& path) {
 }
 
 bool CollectionCommands::OpenFile(const QString& path, bool quiet) {
-    CollectionResult result;
-    {
-        WaitWindowSteps wait;
-        result = collection_.Open(path, &wait);
-        if (result.ok) ShowCollection();
-    }
+    const CollectionResult result =
+        ReadAndShow(Msg::Loading, &Collection::ReadForOpen, &Collection::TakeOpened, path);
     if (!quiet) ShowResultMessage(result);
     if (result.ok) Opened(collection_.CurrentCollection());
     return result.ok;
@@ -125,11 +121,18 @@ bool CollectionCommands::SaveAs() {
 bool CollectionCommands::SaveFile(const QString& path) {
     if (!ConfirmReplacingOtherSave(path)) return false;
     const QString previous = collection_.CurrentCollection();
-    CollectionResult result;
+    collection_.PrepareSave();
+    SavedFile saved;
     {
-        WaitWindowSteps wait;
-        result = collection_.Save(path, window_.AppSettings().AutoBackup, &wait);
+        const WaitWindowScope wait(MessageText(Msg::Saving));
+        // The modal wait window keeps every change of the tree out until the file is written.
+        saved = RunBehindWaitWindow([&tree = collection_.Tree(), path,
+                                     autoBackup = window_.AppSettings().AutoBackup](JobProgress& progress) {
+            JobWaitSteps steps(progress);
+            return Collection::WriteForSave(tree, path, autoBackup, &steps);
+        });
     }
+    const CollectionResult result = collection_.TakeSaved(std::move(saved));
     ShowResultMessage(result);
     if (!result.ok) return false;
     if (!CarryFingerprints(previous, collection_.CurrentCollection())) {
@@ -157,12 +160,8 @@ void CollectionCommands::Import() {
                   CollectionFilter(QStringLiteral("*.col *.vlm")), kCollectionSuffix});
     if (path.isEmpty()) return;
     settings.LastOpenDir = QFileInfo(path).absolutePath();
-    CollectionResult result;
-    {
-        WaitWindowSteps wait;
-        result = collection_.Import(path, &wait);
-        if (result.ok) ShowCollection();
-    }
+    const CollectionResult result =
+        ReadAndShow(Msg::Importing, &Collection::ReadForImport, &Collection::TakeImported, path);
     // A damaged file imports what was read before the damage, after saying so.
     ShowResultMessage(result);
     if (result.ok) ShowInformationMessage(MessageText(Msg::ImportFinished));
@@ -211,6 +210,23 @@ void CollectionCommands::Opened(const QString& path) {
     RefreshReopenState();
     window_.setWindowTitle(collection_.WindowTitle());
     browser_.RefreshMenuStates();
+}
+
+// The file is read as a background job behind the wait window; what was read is taken into the
+// collection, and the collection shown, on the window thread before the wait window goes.
+template <class File>
+CollectionResult CollectionCommands::ReadAndShow(Msg title, File (*read)(const QString&, WaitObserver*),
+                                                 CollectionResult (Collection::*take)(File, WaitObserver*),
+                                                 const QString& path) {
+    const WaitWindowScope wait(MessageText(title));
+    File file = RunBehindWaitWindow([read, path](JobProgress& progress) {
+        JobWaitSteps steps(progress);
+        return read(path, &steps);
+    });
+    WaitWindowSteps steps;
+    const CollectionResult result = (collection_.*take)(std::move(file), &steps);
+    if (result.ok) ShowCollection();
+    return result;
 }
 
 void CollectionCommands::ShowCollection() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/MessageIds.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,6 +14,7 @@ namespace velmora {
 class Browser;
 class Collection;
 class MainWindow;
+class WaitObserver;
 struct CollectionResult;
 
 // What the open, save and import dialogs are asked for.
@@ -58,6 +61,9 @@ private:
     bool SaveFile(const QString& path);
     bool ConfirmReplacingOtherSave(const QString& path);
     void Opened(const QString& path);
+    template <class File>
+    CollectionResult ReadAndShow(Msg title, File (*read)(const QString&, WaitObserver*),
+                                 CollectionResult (Collection::*take)(File, WaitObserver*), const QString& path);
     void ShowCollection();
     void ShowResultMessage(const CollectionResult& result);
 

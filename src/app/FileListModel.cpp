@@ -9,18 +9,6 @@
 #include <numeric>
 
 namespace velmora {
-namespace {
-
-Qt::Alignment ToQt(ColumnAlignment alignment) {
-    switch (alignment) {
-        case ColumnAlignment::Centred: return Qt::AlignHCenter | Qt::AlignVCenter;
-        case ColumnAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
-        case ColumnAlignment::Left: break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-}  // namespace
 
 FileListModel::FileListModel(const CollectionTree& tree, QObject* parent)
     : QAbstractTableModel(parent),
@@ -114,7 +102,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return Text(index.row(), index.column());
         case Qt::EditRole: return index.column() == 0 ? Caption(index.row()) : QVariant();
-        case Qt::TextAlignmentRole: return int(ToQt(columns_[size_t(index.column())].alignment));
+        case Qt::TextAlignmentRole: return int(QtAlignment(columns_[size_t(index.column())].alignment));
         case Qt::DecorationRole: {
             if (index.column() != 0) return {};
             const Position position = PositionAt(index.row());
@@ -129,7 +117,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= columns_.size()) return {};
     if (role == Qt::DisplayRole) return ColumnHeader(columns_[size_t(section)].kind);
-    if (role == Qt::TextAlignmentRole) return int(ToQt(columns_[size_t(section)].alignment));
+    if (role == Qt::TextAlignmentRole) return int(QtAlignment(columns_[size_t(section)].alignment));
     return {};
 }
 

@@ -50,9 +50,9 @@ void ShowFileInfo(const CollectionTree& tree, Position file, QWidget* parent) {
 void ShowFolderInfo(const CollectionTree& tree, Position folder, const QString& caption, QWidget* parent) {
     std::array<InformationRow, 7> rows;
     {
-        WaitWindowScope wait(MessageText(Msg::Scanning));
+        const WaitWindowScope wait(MessageText(Msg::Scanning));
         SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
-        rows = FolderInformationRows(tree, folder);
+        rows = RunBehindWaitWindow([&tree, folder](JobProgress&) { return FolderInformationRows(tree, folder); });
     }
     InformationDialog dialog(caption, rows, parent);
     dialog.exec();

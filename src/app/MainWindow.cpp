@@ -5,6 +5,7 @@
 #include "app/CollectionCommands.h"
 #include "app/ColumnsDialog.h"
 #include "app/Documentation.h"
+#include "app/InstantSearchCommands.h"
 #include "app/MainActions.h"
 #include "app/OptionsDialog.h"
 #include "app/ReportCommands.h"
@@ -35,6 +36,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -62,6 +64,7 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     volumeCommands_ = new VolumeCommands(*this, *collection_, *browser_);
     new ReportCommands(*this, *collection_);  // a child of the window
     searchCommands_ = new SearchCommands(*this, *collection_);
+    instantSearch_ = new InstantSearchCommands(*this, *collection_, *browser_);
     playbackCommands_ = new PlaybackCommands(*this, *collection_, *browser_);
     ConnectCommands();
     Retranslate();
@@ -72,6 +75,7 @@ MainWindow::~MainWindow() {
     delete scanCommands_;
     delete volumeCommands_;
     delete searchCommands_;
+    delete instantSearch_;
     delete playbackCommands_;
     delete commands_;
     delete browser_;
@@ -171,7 +175,9 @@ void MainWindow::BuildBrowser() {
 
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->addWidget(viewTree_);
-    splitter_->addWidget(fileList_);
+    listArea_ = new QStackedWidget;
+    listArea_->addWidget(fileList_);
+    splitter_->addWidget(listArea_);
     splitter_->setChildrenCollapsible(false);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({width() / 3, width() - width() / 3});
@@ -219,6 +225,7 @@ void MainWindow::ConnectCommands() {
 
 void MainWindow::Retranslate() {
     actions_->Retranslate();
+    if (instantSearch_) instantSearch_->Retranslate();
     statusBar()->setToolTip(MessageText(Msg::Information));
 }
 
@@ -240,7 +247,10 @@ void MainWindow::SetBrowserFont(const QFont& font, const QColor& color) {
     if (browser_) browser_->FitDefaultColumnWidths();
 }
 
-void MainWindow::ApplyGridLines(bool on) { fileList_->setShowGrid(on); }
+void MainWindow::ApplyGridLines(bool on) {
+    fileList_->setShowGrid(on);
+    if (instantSearch_) instantSearch_->ResultsView().setShowGrid(on);
+}
 
 void MainWindow::ApplyHotTrack(bool on) {
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(viewTree_),

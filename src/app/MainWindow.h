@@ -11,6 +11,7 @@
 
 class QLabel;
 class QSplitter;
+class QStackedWidget;
 class QTableView;
 class QTreeView;
 
@@ -24,6 +25,7 @@ class PlaybackCommands;
 class VolumeScanCommands;
 class VolumeCommands;
 class SearchCommands;
+class InstantSearchCommands;
 
 // The main window: menus and tool bar, the view tree of volumes and folders beside the file
 // list, and a status bar of six panels.
@@ -56,6 +58,9 @@ public:
     QTreeView* ViewTree() const { return viewTree_; }
     QTableView* FileList() const { return fileList_; }
     QSplitter* Splitter() const { return splitter_; }
+    // The right pane: the file list, or the search box's results in its place.
+    QStackedWidget* ListArea() const { return listArea_; }
+    InstantSearchCommands& InstantSearch() const { return *instantSearch_; }
 
     // Captions, hints and the status bar hint from the active message table.
     void Retranslate();
@@ -88,12 +93,14 @@ private:
     QSplitter* splitter_ = nullptr;
     QTreeView* viewTree_ = nullptr;
     QTableView* fileList_ = nullptr;
+    QStackedWidget* listArea_ = nullptr;
     std::array<QLabel*, 6> statusPanels_{};
     Browser* browser_ = nullptr;
     CollectionCommands* commands_ = nullptr;
     VolumeScanCommands* scanCommands_ = nullptr;
     VolumeCommands* volumeCommands_ = nullptr;
     SearchCommands* searchCommands_ = nullptr;
+    InstantSearchCommands* instantSearch_ = nullptr;
     PlaybackCommands* playbackCommands_ = nullptr;
 };
 using TForm1 = MainWindow;

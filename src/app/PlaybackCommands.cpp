@@ -4,6 +4,7 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "core/Collection.h"
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "widgets/MessageWindow.h"
@@ -36,9 +37,13 @@ QString ProposedName(const CollectionTree& tree, const std::vector<Position>& no
     return QString::fromUtf8(last.data(), qsizetype(last.size()));
 }
 
-void ShowListingWait() {
-    ShowWaitWindow(MessageText(Msg::Listing));
+// Locates the nodes' files and writes a playlist as a background job behind the wait window
+// "Listing"; the tree stays as it is meanwhile, which the modal wait window sees to.
+template <class Work>
+auto RunListing(Work work) {
+    const WaitWindowScope wait(MessageText(Msg::Listing));
     SetWaitText(MessageText(Msg::CreatePlaylist) + QStringLiteral("..."));
+    return RunBehindWaitWindow(std::move(work));
 }
 
 }  // namespace
@@ -68,10 +73,12 @@ void PlaybackCommands::Enqueue() { PlayWith(PlayVerb::Enqueue); }
 void PlaybackCommands::PlayWith(PlayVerb verb) {
     const std::vector<Position> nodes = browser_.CurrentSelection();
     if (nodes.empty()) return;
-    ShowListingWait();
-    const QString error = PlayNodes(collection_.Tree(), nodes, window_.Volumes(), verb,
-                                    window_.AppSettings().EnqueueCommand, TemporaryPlaylistPath(), *launcher_);
-    HideWaitWindow();
+    const PreparedPlay play =
+        RunListing([&tree = collection_.Tree(), nodes, &volumes = window_.Volumes(), verb,
+                    enqueue = window_.AppSettings().EnqueueCommand](JobProgress&) {
+            return PreparePlay(tree, nodes, volumes, verb, enqueue, TemporaryPlaylistPath());
+        });
+    const QString error = play.error.isEmpty() ? LaunchPlay(play, *launcher_) : play.error;
     if (!error.isEmpty()) ShowErrorMessage(error);
 }
 
@@ -82,10 +89,15 @@ void PlaybackCommands::SavePlaylist() {
     const QString path =
         AskPlaylistPath(QDir(settings.PlayListSaveDir).filePath(ProposedName(collection_.Tree(), nodes)));
     if (path.isEmpty()) return;
+    if (const QString refused = OutputOverCollectionText(path, collection_.CurrentCollection()); !refused.isEmpty()) {
+        ShowErrorMessage(refused);
+        return;
+    }
     settings.PlayListSaveDir = QFileInfo(path).absolutePath();
-    ShowListingWait();
-    const QString error = velmora::SavePlaylist(collection_.Tree(), nodes, window_.Volumes(), path);
-    HideWaitWindow();
+    const QString error =
+        RunListing([&tree = collection_.Tree(), nodes, &volumes = window_.Volumes(), path](JobProgress&) {
+            return velmora::SavePlaylist(tree, nodes, volumes, path);
+        });
     if (!error.isEmpty()) ShowErrorMessage(error);
 }
 

@@ -3,8 +3,9 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "core/Collection.h"
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ui/ReportDialog.h"
 #include "report/ui/ReportProcessWindow.h"
 #include "widgets/MessageWindow.h"
@@ -31,8 +32,8 @@ FormatFile FileOf(ReportFormat format) {
     return {Msg::ReportText, "txt", "*.txt"};
 }
 
-void ShowCannotSave(const QString& path) {
-    ShowMessageWindow(MessageText(Msg::CannotSaveFile) + QStringLiteral(": ") + path, MessageText(Msg::Error),
+void ShowCannotSave(const QString& path, int error) {
+    ShowMessageWindow(FileFailureText(Msg::CannotSaveFile, path, error), MessageText(Msg::Error),
                       MessageText(Msg::Ok), {}, {}, 1, kErrorIcon);
 }
 
@@ -62,11 +63,15 @@ void ReportCommands::Report() {
                                    MessageText(file.name) + QStringLiteral(" (") + file.patterns + u')',
                                    QString::fromLatin1(file.suffix)});
     if (path.isEmpty()) return;
+    if (const QString refused = OutputOverCollectionText(path, collection_.CurrentCollection()); !refused.isEmpty()) {
+        ShowErrorMessage(refused);
+        return;
+    }
     settings.LastSaveDir = QFileInfo(path).absolutePath();
     settings.LastReportFile = path;
 
     SafeFileWriter target(path);
-    if (!target.Open()) return ShowCannotSave(path);
+    if (!target.Open()) return ShowCannotSave(path, target.Error());
     ReportProcessWindow process(collection_.Tree(), options, collection_.CurrentCollection(), target, &window_);
     process.exec();
     switch (process.Outcome()) {
@@ -74,7 +79,7 @@ void ReportCommands::Report() {
             ShowMessageWindow(MessageText(Msg::ReportCreated) + QStringLiteral(": ") + path,
                               MessageText(Msg::Information), MessageText(Msg::Ok), {}, {}, 1, kInformationIcon);
             break;
-        case ReportOutcome::WriteFailed: ShowCannotSave(path); break;
+        case ReportOutcome::WriteFailed: ShowCannotSave(path, target.Error()); break;
         case ReportOutcome::Stopped: break;
     }
 }

@@ -32,15 +32,14 @@ bool AskSearchAgain(Msg message) {
                              MessageText(Msg::Search), {}, kAnswerOk, kInformationIcon) == kAnswerSearch;
 }
 
-class SearchingWait {
-public:
-    explicit SearchingWait(Msg text) : scope_(MessageText(Msg::Searching)) {
-        SetWaitText(MessageText(text) + QStringLiteral("..."));
-    }
-
-private:
-    WaitWindowScope scope_;
-};
+// Runs a search behind the wait window "Searching" with its first step text; the tree must stay
+// as it is meanwhile, which the modal wait window sees to.
+template <class Search>
+auto RunSearching(Msg text, Search search) {
+    const WaitWindowScope wait(MessageText(Msg::Searching));
+    SetWaitText(MessageText(text) + QStringLiteral("..."));
+    return RunBehindWaitWindow(std::move(search));
+}
 
 }  // namespace
 
@@ -99,53 +98,46 @@ ResultChoice SearchCommands::RunActivePage(const CollectionTree& tree, const Pat
     ResultView view;
     view.rule = rule;
     view.showExtensions = settings.FileExtensions;
-    view.window = {actions.GridLines1->isChecked(), actions.HotTrack1->isChecked(), &settings.LastSaveDir};
+    view.window = {actions.GridLines1->isChecked(), actions.HotTrack1->isChecked(), &settings.LastSaveDir,
+                   collection_.CurrentCollection()};
     view.parent = &window_;
     constexpr Position kStart = 1;
     const auto nothing = [] { return ResultChoice{kNoPosition, AskSearchAgain(Msg::NoMatches)}; };
     switch (FindAreaFromSetting(settings.FindArea)) {
         case FindDialog::PropertyPage: {
             const PropertyTerms terms(settings.Property);
-            std::vector<Position> found;
-            {
-                SearchingWait wait(Msg::PleaseWait);
-                found = FindByProperty(tree, kStart, terms);
-            }
+            std::vector<Position> found =
+                RunSearching(Msg::PleaseWait, [&tree, terms](JobProgress&) { return FindByProperty(tree, kStart, terms); });
             return found.empty() ? nothing() : ShowPropertyResults(tree, std::move(found), terms, view);
         }
         case FindDialog::TagPage: {
             TagTerms terms;
             for (std::size_t field = 0; field < terms.size(); ++field) terms[field] = settings.TagText[field].toStdString();
-            std::vector<Position> found;
-            {
-                SearchingWait wait(Msg::PleaseWait);
-                found = FindByTag(tree, kStart, terms);
-            }
+            std::vector<Position> found =
+                RunSearching(Msg::PleaseWait, [&tree, terms](JobProgress&) { return FindByTag(tree, kStart, terms); });
             return found.empty() ? nothing() : ShowTagResults(tree, std::move(found), terms, view);
         }
         case FindDialog::DuplicatesPage: {
             const DuplicateQuery query{settings.CompareName, settings.CompareTag, settings.CompareProperty,
                                        ScopeFromSetting(settings.DuplicateArea), settings.CompareAudio};
+            // A drive searched now has no fingerprints: only the collection's files do.
             DuplicateGroups groups;
-            {
-                SearchingWait wait(Msg::CopySelectedObjects);
-                // A drive searched now has no fingerprints: only the collection's files do.
-                if (!query.compareAudio || rule.driveRoot.isEmpty()) {
-                    groups = FindCollectionDuplicates(tree, query, collection_.CurrentCollection(),
-                                                      settings.AudioThreshold / 100.0);
-                }
-                if (query.compareAudio) view.volumeMounts = std::make_shared<VolumeMounts>(tree, window_.Volumes());
+            if (!query.compareAudio || rule.driveRoot.isEmpty()) {
+                groups = RunSearching(Msg::CopySelectedObjects,
+                                      [&tree, query, collectionFile = collection_.CurrentCollection(),
+                                       threshold = settings.AudioThreshold / 100.0](JobProgress& progress) {
+                                          return FindCollectionDuplicates(tree, query, collectionFile, threshold,
+                                                                          &progress);
+                                      });
             }
+            if (query.compareAudio) view.volumeMounts = std::make_shared<VolumeMounts>(tree, window_.Volumes());
             return groups.members.empty() ? nothing() : ShowDuplicateResults(tree, std::move(groups), query, view);
         }
         default: {
             const NameQuery query{settings.LastNameText[0].toStdString(), ScopeFromSetting(settings.NameArea),
                                   settings.NameCase};
-            std::vector<Position> found;
-            {
-                SearchingWait wait(Msg::PleaseWait);
-                found = FindByName(tree, kStart, query);
-            }
+            std::vector<Position> found =
+                RunSearching(Msg::PleaseWait, [&tree, query](JobProgress&) { return FindByName(tree, kStart, query); });
             return found.empty() ? nothing() : ShowNameResults(tree, std::move(found), query, view);
         }
     }

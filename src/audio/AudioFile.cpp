@@ -1,7 +1,5 @@
 #include "audio/AudioFile.h"
 
-#include <QFile>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,40 +14,12 @@ namespace {
 constexpr std::size_t kReadAhead = 4096;
 }
 
-NativePath::NativePath(const QString& path) : bytes_(QFile::encodeName(path)) {}
-
-QString NativePath::ToString() const { return QFile::decodeName(bytes_); }
-
-int NativePath::AtFolder() const { return folder_ ? folder_->Fd() : AT_FDCWD; }
-
-const char* NativePath::AtName() const {
-    return folder_ ? bytes_.constData() + bytes_.lastIndexOf('/') + 1 : bytes_.constData();
-}
-
-int OpenRegularFile(const NativePath& path, int accessMode, struct stat& status) {
-    const int folder = path.AtFolder();
-    const char* name = path.AtName();
-    if (::fstatat(folder, name, &status, 0) != 0) return -errno;
-    if (!S_ISREG(status.st_mode)) return S_ISDIR(status.st_mode) && accessMode != O_RDONLY ? -EISDIR : -EINVAL;
-    // The name may have been given to something else since: O_NONBLOCK keeps a FIFO put in its
-    // place from blocking the open, and the check afterwards refuses it.
-    const int fd = ::openat(folder, name, accessMode | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return -errno;
-    const struct stat before = status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_ino != before.st_ino ||
-        status.st_dev != before.st_dev) {
-        ::close(fd);
-        return -EINVAL;
-    }
-    return fd;
-}
-
 AudioFile::~AudioFile() { Close(); }
 
-bool AudioFile::Open(const NativePath& path) {
+bool AudioFile::Open(const FileLocation& path) {
     Close();
     struct stat status {};
-    const int fd = OpenRegularFile(path, O_RDONLY, status);
+    const int fd = OpenRegularFile(path, status);
     if (fd < 0) {
         openError_ = -fd;
         return false;

@@ -4,62 +4,26 @@
 // pread into a buffer of its own, closed on every path (the destructor closes it).
 // Only regular files are opened: a FIFO or device named x.mp3 is never opened for reading.
 
-#include "platform/FolderHandle.h"
-
-#include <QByteArray>
-#include <QString>
-
-#include <sys/stat.h>
+#include "platform/files/FileLocation.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
 namespace velmora {
 
-// A path as the file system spells it. Names that are not valid UTF-8 survive only in this
-// form (a QString cannot hold their bytes), so the scan hands paths over as bytes.
-class NativePath {
-public:
-    NativePath() = default;
-    NativePath(const QByteArray& bytes) : bytes_(bytes) {}  // NOLINT: implicit by design
-    NativePath(const char* bytes) : bytes_(bytes) {}        // NOLINT
-    NativePath(const QString& path);                        // NOLINT
-    // An entry of a folder held open; bytes is its full path, whose last component names it. The
-    // file is reached relative to the folder, so the full path may be longer than the system takes.
-    NativePath(std::shared_ptr<const FolderHandle> folder, const QByteArray& bytes)
-        : bytes_(bytes), folder_(std::move(folder)) {}
-    const QByteArray& Bytes() const { return bytes_; }
-    // The name for display; bytes that are not UTF-8 become replacement characters.
-    QString ToString() const;
-    // For the *at system calls: the folder's descriptor (AT_FDCWD without one), the name in it.
-    int AtFolder() const;
-    const char* AtName() const;
-
-private:
-    QByteArray bytes_;
-    std::shared_ptr<const FolderHandle> folder_;
-};
-
-// Opens a regular file for O_RDONLY or O_RDWR access and fills status; the descriptor, or -errno.
-// Anything else (a FIFO, a device, a folder) is refused from its status alone and never opened:
-// opening a FIFO wakes its writer, opening a device can act on it. A folder answers -EISDIR
-// when writing was asked for, any other kind -EINVAL.
-int OpenRegularFile(const NativePath& path, int accessMode, struct stat& status);
-
 class AudioFile {
 public:
     AudioFile() = default;
-    explicit AudioFile(const NativePath& path) { Open(path); }
+    explicit AudioFile(const FileLocation& path) { Open(path); }
     ~AudioFile();
     AudioFile(const AudioFile&) = delete;
     AudioFile& operator=(const AudioFile&) = delete;
 
     // False when the path is not a regular file or cannot be opened for reading.
-    bool Open(const NativePath& path);
+    bool Open(const FileLocation& path);
     // The reason the last Open failed: the system's error number (ENOENT for a missing file,
     // EINVAL for a path that is not a regular file); 0 after a successful Open.
     int OpenError() const { return openError_; }

@@ -43,4 +43,11 @@ AudioFormat AudioFormatOfName(std::string_view name) {
     return AudioFormat::kNone;
 }
 
+bool IsAudioFileName(std::string_view name) { return AudioFormatOfName(name) != AudioFormat::kNone; }
+
+bool IsId3v1FileName(std::string_view name) {
+    const AudioFormat format = AudioFormatOfName(name);
+    return format == AudioFormat::kMpegAudio || format == AudioFormat::kMpegPlus;
+}
+
 }  // namespace velmora

@@ -15,5 +15,9 @@ enum class AudioFormat { kNone, kMpegPlus, kTwinVQ, kOgg, kWav, kMonkey, kMpegAu
 
 // The format the extension of the name's last component names; kNone for any other file.
 AudioFormat AudioFormatOfName(std::string_view name);
+// A name of any of the formats above.
+bool IsAudioFileName(std::string_view name);
+// MPEG audio or MPEGplus ("*.mpa;*.mp1;*.mp2;*.mp3;*.mp+;*.mpc"): the files an ID3v1 tag belongs to.
+bool IsId3v1FileName(std::string_view name);
 
 }  // namespace velmora

@@ -26,7 +26,7 @@ void TAudioInfo::Reset() {
     fileAttr_ = 0;
 }
 
-void TAudioInfo::ReadFromFile(const NativePath& name) {
+void TAudioInfo::ReadFromFile(const FileLocation& name) {
     Reset();
     if (name.Bytes().trimmed().isEmpty()) return;
     AudioFile file;

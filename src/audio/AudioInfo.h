@@ -18,7 +18,7 @@ class TAudioInfo {
 public:
     // Analyses the whole file and then notes its size, date and attributes. Every failure ends
     // the analysis silently; the properties keep what was found until then.
-    void ReadFromFile(const NativePath& name);
+    void ReadFromFile(const FileLocation& name);
     // Analyses length bytes from start (fewer when the file ends sooner).
     void AnalyseStream(AudioFile& file, std::int64_t start, std::int64_t length);
 

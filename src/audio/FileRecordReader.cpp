@@ -79,7 +79,7 @@ FileRecordReader::FileRecordReader(const FileRecordOptions& options) : options_(
     mpegAudio_.AutoAnalyse = false;  // it analyses the file this reader opens for the ID3v2 tag too
 }
 
-std::optional<FileRecordFields> FileRecordReader::Read(const NativePath& path) {
+std::optional<FileRecordFields> FileRecordReader::Read(const FileLocation& path) {
     const std::string_view name(path.Bytes().constData(), std::size_t(path.Bytes().size()));
     FileRecordFields record;
     bool accepted = false;
@@ -100,7 +100,7 @@ std::optional<FileRecordFields> FileRecordReader::Read(const NativePath& path) {
     return record;
 }
 
-bool FileRecordReader::ReadMpegPlus(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadMpegPlus(const FileLocation& path, FileRecordFields& record) {
     TMPEGplus& mpc = mpegPlus_;
     mpc.ReadFromFile(path);
     auto& n = record.numbers;
@@ -125,7 +125,7 @@ bool FileRecordReader::ReadMpegPlus(const NativePath& path, FileRecordFields& re
     return true;
 }
 
-bool FileRecordReader::ReadTwinVQ(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadTwinVQ(const FileLocation& path, FileRecordFields& record) {
     TTwinVQ& vqf = twinVq_;
     vqf.ReadFromFile(path);
     auto& n = record.numbers;
@@ -144,7 +144,7 @@ bool FileRecordReader::ReadTwinVQ(const NativePath& path, FileRecordFields& reco
 
 // An Ogg file holds Vorbis, Opus or FLAC; the first that accepts it gives the record, and one
 // that none accepts keeps what the Vorbis reader found.
-bool FileRecordReader::ReadOgg(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadOgg(const FileLocation& path, FileRecordFields& record) {
     if (ReadOggVorbis(path, record)) return true;
     FileRecordFields other;
     if (!ReadOpus(path, other) && !ReadFlac(path, other)) return false;
@@ -152,7 +152,7 @@ bool FileRecordReader::ReadOgg(const NativePath& path, FileRecordFields& record)
     return true;
 }
 
-bool FileRecordReader::ReadOggVorbis(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadOggVorbis(const FileLocation& path, FileRecordFields& record) {
     TOggVorbis& ogg = oggVorbis_;
     ogg.ReadFromFile(path);
     auto& n = record.numbers;
@@ -172,7 +172,7 @@ bool FileRecordReader::ReadOggVorbis(const NativePath& path, FileRecordFields& r
     return true;
 }
 
-bool FileRecordReader::ReadWav(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadWav(const FileLocation& path, FileRecordFields& record) {
     wav_.ReadFromFile(path);
     auto& n = record.numbers;
     n[kSizeKib] = Kib(wav_.FileSize());
@@ -190,7 +190,7 @@ bool FileRecordReader::ReadWav(const NativePath& path, FileRecordFields& record)
     return true;
 }
 
-bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadMonkey(const FileLocation& path, FileRecordFields& record) {
     monkey_.ReadFromFile(path);
     auto& n = record.numbers;
     n[kSizeKib] = Kib(monkey_.FileSize());
@@ -206,18 +206,18 @@ bool FileRecordReader::ReadMonkey(const NativePath& path, FileRecordFields& reco
     return true;
 }
 
-bool FileRecordReader::ReadFlac(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadFlac(const FileLocation& path, FileRecordFields& record) {
     flac_.ReadFromFile(path);
     const AudioStreamInfo& info = flac_.Info();
     return TakeStream(path, info, format::kFlac, info.bitsPerSample, false, "FLAC", record);
 }
 
-bool FileRecordReader::ReadOpus(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadOpus(const FileLocation& path, FileRecordFields& record) {
     opus_.ReadFromFile(path);
     return TakeStream(path, opus_.Info(), format::kOpus, format::kOpus, true, "Opus", record);
 }
 
-bool FileRecordReader::ReadMp4(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadMp4(const FileLocation& path, FileRecordFields& record) {
     mp4_.ReadFromFile(path);
     const AudioStreamInfo& info = mp4_.Info();
     switch (mp4_.AudioCodec()) {
@@ -235,7 +235,7 @@ bool FileRecordReader::ReadMp4(const NativePath& path, FileRecordFields& record)
 
 // MPEG audio keeps the numbers of an MPEG file: version, layer and channel mode from its first
 // frame, or version 1, Layer 3 and the channel count when that frame cannot be read.
-bool FileRecordReader::TakeMp4MpegAudio(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::TakeMp4MpegAudio(const FileLocation& path, FileRecordFields& record) {
     const AudioStreamInfo& info = mp4_.Info();
     if (!TakeStream(path, info, 1, 3, true, "MP3", record)) return false;
     const TMpegFrameHdr& frame = mp4_.FirstMpegFrame();
@@ -248,13 +248,13 @@ bool FileRecordReader::TakeMp4MpegAudio(const NativePath& path, FileRecordFields
     return true;
 }
 
-bool FileRecordReader::ReadWavPack(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadWavPack(const FileLocation& path, FileRecordFields& record) {
     wavPack_.ReadFromFile(path);
     const AudioStreamInfo& info = wavPack_.Info();
     return TakeStream(path, info, format::kWavPack, info.bitsPerSample, false, "WavPack", record);
 }
 
-bool FileRecordReader::TakeStream(const NativePath& path, const AudioStreamInfo& info, int format, int detail,
+bool FileRecordReader::TakeStream(const FileLocation& path, const AudioStreamInfo& info, int format, int detail,
                                   bool variableRate, std::string_view encoder, FileRecordFields& record) {
     auto& n = record.numbers;
     n[kSizeKib] = Kib(info.fileSize);
@@ -271,17 +271,17 @@ bool FileRecordReader::TakeStream(const NativePath& path, const AudioStreamInfo&
     return true;
 }
 
-void FileRecordReader::TakeId3v2Tag(const NativePath& path, std::int64_t offset, RecordTextFields& texts) {
+void FileRecordReader::TakeId3v2Tag(const FileLocation& path, std::int64_t offset, RecordTextFields& texts) {
     if (id3v2_.LoadFromFile(path, offset) == 0) MergeId3v2Tag(id3v2_, options_.preferTag, kId3v2TextLength, texts);
 }
 
-void FileRecordReader::TakeLeadingId3v2Tag(const NativePath& path, std::int64_t streamStart, RecordTextFields& texts) {
+void FileRecordReader::TakeLeadingId3v2Tag(const FileLocation& path, std::int64_t streamStart, RecordTextFields& texts) {
     if (streamStart > 0 && std::all_of(texts.begin(), texts.end(), [](const std::string& text) { return text.empty(); })) {
         TakeId3v2Tag(path, 0, texts);
     }
 }
 
-bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& record) {
+bool FileRecordReader::ReadMpegAudio(const FileLocation& path, FileRecordFields& record) {
     auto& n = record.numbers;
     auto& t = record.texts;
     // The ID3v2 tag is read first: its far end, where the audio begins, is then still in memory.
@@ -337,13 +337,14 @@ bool FileRecordReader::ReadMpegAudio(const NativePath& path, FileRecordFields& r
     return true;
 }
 
-void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts) {
+void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts, Id3v2TrackText track) {
     if (preferTag != 1 && preferTag != 2) return;
     RecordTextFields candidates;
     candidates[kTitle] = Id3v2Text(tag, "TIT2");
     candidates[kArtist] = Id3v2Text(tag, "TPE1");
     candidates[kAlbum] = Id3v2Text(tag, "TALB");
-    candidates[kTrack] = ReducedTrack(Id3v2Text(tag, "TRCK"));
+    candidates[kTrack] = Id3v2Text(tag, "TRCK");
+    if (track == Id3v2TrackText::kTwoLeadingDigits) candidates[kTrack] = ReducedTrack(candidates[kTrack]);
     candidates[kYear] = Id3v2Year(tag);
     candidates[kComment] = tag.Id3v2CommentText();
     for (std::size_t field = 0; field < texts.size(); ++field) {

@@ -35,10 +35,15 @@ struct FileRecordFields {
     RecordTextFields texts;
 };
 
+// How an ID3v2 track text is taken: as a record stores it, at most its two leading digits
+// ("3/12" gives "3", "150" gives "15"), or as the tag holds it.
+enum class Id3v2TrackText { kTwoLeadingDigits, kWhole };
+
 // Fills texts from a loaded ID3v2 tag as PreferTag says (1: only empty fields, 2: every field
 // the tag fills; other values leave texts as they are), each cleaned with CleanTagText at
-// maxLength. The track keeps at most its two leading digits ("3/12" gives "3").
-void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts);
+// maxLength.
+void MergeId3v2Tag(Tid3v2tag& tag, int preferTag, int maxLength, RecordTextFields& texts,
+                   Id3v2TrackText track = Id3v2TrackText::kTwoLeadingDigits);
 
 class FileRecordReader {
 public:
@@ -46,30 +51,30 @@ public:
 
     // The record of the file, or nothing when the file is skipped (no analyser accepts it and
     // only valid files are wanted, or its extension names no audio format).
-    std::optional<FileRecordFields> Read(const NativePath& path);
+    std::optional<FileRecordFields> Read(const FileLocation& path);
 
 private:
     // Each fills the record; false when the analyser does not accept the file.
-    bool ReadMpegPlus(const NativePath& path, FileRecordFields& record);
-    bool ReadTwinVQ(const NativePath& path, FileRecordFields& record);
-    bool ReadOgg(const NativePath& path, FileRecordFields& record);
-    bool ReadOggVorbis(const NativePath& path, FileRecordFields& record);
-    bool ReadFlac(const NativePath& path, FileRecordFields& record);
-    bool ReadOpus(const NativePath& path, FileRecordFields& record);
-    bool ReadMp4(const NativePath& path, FileRecordFields& record);
-    bool TakeMp4MpegAudio(const NativePath& path, FileRecordFields& record);
-    bool ReadWavPack(const NativePath& path, FileRecordFields& record);
-    bool ReadWav(const NativePath& path, FileRecordFields& record);
-    bool ReadMonkey(const NativePath& path, FileRecordFields& record);
-    bool ReadMpegAudio(const NativePath& path, FileRecordFields& record);
+    bool ReadMpegPlus(const FileLocation& path, FileRecordFields& record);
+    bool ReadTwinVQ(const FileLocation& path, FileRecordFields& record);
+    bool ReadOgg(const FileLocation& path, FileRecordFields& record);
+    bool ReadOggVorbis(const FileLocation& path, FileRecordFields& record);
+    bool ReadFlac(const FileLocation& path, FileRecordFields& record);
+    bool ReadOpus(const FileLocation& path, FileRecordFields& record);
+    bool ReadMp4(const FileLocation& path, FileRecordFields& record);
+    bool TakeMp4MpegAudio(const FileLocation& path, FileRecordFields& record);
+    bool ReadWavPack(const FileLocation& path, FileRecordFields& record);
+    bool ReadWav(const FileLocation& path, FileRecordFields& record);
+    bool ReadMonkey(const FileLocation& path, FileRecordFields& record);
+    bool ReadMpegAudio(const FileLocation& path, FileRecordFields& record);
     // Fills the record from what a reader of today's formats found; false when it is not valid.
-    bool TakeStream(const NativePath& path, const AudioStreamInfo& info, int format, int detail, bool variableRate,
+    bool TakeStream(const FileLocation& path, const AudioStreamInfo& info, int format, int detail, bool variableRate,
                     std::string_view encoder, FileRecordFields& record);
     // Merges the texts of the ID3v2 tag at offset as PreferTag says (see MergeId3v2Tag).
-    void TakeId3v2Tag(const NativePath& path, std::int64_t offset, RecordTextFields& texts);
+    void TakeId3v2Tag(const FileLocation& path, std::int64_t offset, RecordTextFields& texts);
     // The texts of the ID3v2 tag in front of a stream (one that starts behind offset 0) whose
     // own tags left every text empty.
-    void TakeLeadingId3v2Tag(const NativePath& path, std::int64_t streamStart, RecordTextFields& texts);
+    void TakeLeadingId3v2Tag(const FileLocation& path, std::int64_t streamStart, RecordTextFields& texts);
 
     FileRecordOptions options_;
     TMPEGAudio mpegAudio_;

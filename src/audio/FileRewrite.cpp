@@ -1,8 +1,8 @@
 #include "audio/FileRewrite.h"
 
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 
-#include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
 
@@ -26,16 +26,17 @@ bool CopyRange(AudioFile& in, SafeFileWriter& out, std::int64_t begin, std::int6
 
 }  // namespace
 
-RewriteResult RemoveFileRange(const NativePath& path, std::int64_t offset, std::int64_t length,
+RewriteOutcome RemoveFileRange(const FileLocation& path, std::int64_t offset, std::int64_t length,
                               const std::function<void(int percent)>& progress) {
-    AudioFile in(path);
-    if (!in.IsOpen() || ::access(path.Bytes().constData(), W_OK) != 0) return RewriteResult::kCannotOpen;
+    SafeFileWriter out(path);
+    if (!out.Open()) return {RewriteResult::kCannotOpen, out.Error()};
+    // Read through the writer's own location, so both reach the file in the one folder.
+    AudioFile in(out.Target());
+    if (!in.IsOpen()) return {RewriteResult::kCannotOpen, in.OpenError()};
     const std::int64_t size = in.Size();
     const std::int64_t cutBegin = std::clamp<std::int64_t>(offset, 0, size);
     const std::int64_t cutEnd = std::clamp<std::int64_t>(offset + std::max<std::int64_t>(length, 0), cutBegin, size);
 
-    SafeFileWriter out(path.Bytes());
-    if (!out.Open()) return RewriteResult::kIoError;
     const std::int64_t toCopy = size - (cutEnd - cutBegin);
     std::int64_t copied = 0;
     const auto report = [&](std::int64_t chunk) {
@@ -43,9 +44,10 @@ RewriteResult RemoveFileRange(const NativePath& path, std::int64_t offset, std::
         if (progress) progress(int(copied * 100 / toCopy));
     };
     if (!CopyRange(in, out, 0, cutBegin, report) || !CopyRange(in, out, cutEnd, size, report)) {
-        return RewriteResult::kIoError;
+        return {RewriteResult::kIoError, out.Error() != 0 ? out.Error() : EIO};
     }
-    return out.Commit() == SafeFileWriter::Outcome::Committed ? RewriteResult::kDone : RewriteResult::kIoError;
+    if (out.Commit() != SafeFileWriter::Outcome::Committed) return {RewriteResult::kIoError, out.Error()};
+    return {RewriteResult::kDone, 0};
 }
 
 }  // namespace velmora

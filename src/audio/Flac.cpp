@@ -25,7 +25,7 @@ std::uint32_t BlockLength(const std::uint8_t* header) {
 
 }  // namespace
 
-bool TFlac::ReadFromFile(const NativePath& path) {
+bool TFlac::ReadFromFile(const FileLocation& path) {
     AudioFile file(path);
     return Read(file);
 }

@@ -16,7 +16,7 @@ bool ReadFlacStreamInfo(std::span<const std::uint8_t> body, AudioStreamInfo& inf
 class TFlac {
 public:
     // The info's valid flag: a STREAMINFO block with a sample rate was found.
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
     // The same for a file already open.
     bool Read(AudioFile& file);
     const AudioStreamInfo& Info() const { return info_; }

@@ -3,9 +3,8 @@
 #include "audio/Genres.h"
 #include "audio/TagCodePage.h"
 #include "platform/Text.h"
+#include "platform/files/FileForChange.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,49 +53,24 @@ void PutField(Id3v1Block& block, FieldSpan field, std::string_view text) {
 
 std::string CutText(std::string_view text, std::size_t width) { return std::string(Utf8Left(text, width)); }
 
-class WritableFile {
-public:
-    ~WritableFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    // 0 when the path is a regular file opened for reading and writing, else an errno value. With
-    // makeWritable the owner's write permission is given first when missing (root can open the
-    // file without it, so it is checked from the status, not from a failed open).
-    int Open(const NativePath& path, bool makeWritable) {
-        struct stat status {};
-        fd_ = OpenRegularFile(path, O_RDWR, status);
-        const bool writable = status.st_mode & S_IWUSR;
-        if (fd_ == -EACCES && makeWritable && !writable && S_ISREG(status.st_mode)) {
-            if (::fchmodat(path.AtFolder(), path.AtName(), (status.st_mode & 07777) | S_IWUSR, 0) != 0) return errno;
-            return Open(path, false);
-        }
-        if (fd_ < 0) return -fd_;
-        size_ = status.st_size;
-        if (makeWritable && !writable && ::fchmod(fd_, (status.st_mode & 07777) | S_IWUSR) != 0) return errno;
-        return 0;
-    }
-    std::int64_t Size() const { return size_; }
-    // The last 128 bytes into block, and last viewing them (empty for a shorter file); 0, else
-    // an errno value.
-    int ReadLast(Id3v1Block& block, std::span<const std::uint8_t>& last) const {
-        last = {};
-        if (size_ < std::int64_t(kId3v1Size)) return 0;
-        const ssize_t got = ::pread(fd_, block.data(), block.size(), size_ - std::int64_t(kId3v1Size));
-        if (got != ssize_t(block.size())) return got < 0 ? errno : EIO;
-        last = block;
-        return 0;
-    }
-    int WriteAt(std::int64_t offset, const Id3v1Block& block) {
-        const ssize_t written = ::pwrite(fd_, block.data(), block.size(), offset);
-        if (written == ssize_t(block.size())) return 0;
-        return written < 0 ? errno : EIO;
-    }
-    int Truncate(std::int64_t length) { return ::ftruncate(fd_, length) == 0 ? 0 : errno; }
+// The last 128 bytes of the file into block, and last viewing them (empty for a shorter file); 0,
+// else an errno value.
+int ReadLast(const FileForChange& file, Id3v1Block& block, std::span<const std::uint8_t>& last) {
+    last = {};
+    if (file.Size() < std::int64_t(kId3v1Size)) return 0;
+    const ssize_t got = ::pread(file.Fd(), block.data(), block.size(), file.Size() - std::int64_t(kId3v1Size));
+    if (got != ssize_t(block.size())) return got < 0 ? errno : EIO;
+    last = block;
+    return 0;
+}
 
-private:
-    int fd_ = -1;
-    std::int64_t size_ = 0;
-};
+int WriteAt(const FileForChange& file, std::int64_t offset, const Id3v1Block& block) {
+    const ssize_t written = ::pwrite(file.Fd(), block.data(), block.size(), offset);
+    if (written == ssize_t(block.size())) return 0;
+    return written < 0 ? errno : EIO;
+}
+
+int Truncate(const FileForChange& file, std::int64_t length) { return ::ftruncate(file.Fd(), length) == 0 ? 0 : errno; }
 
 bool EndsWithTag(std::span<const std::uint8_t> last, std::int64_t size, std::int64_t minimumLength) {
     return size >= minimumLength && IsId3v1Block(last);
@@ -108,32 +82,34 @@ bool IsId3v1Block(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= kId3v1Size && std::memcmp(bytes.data(), "TAG", 3) == 0;
 }
 
-int WriteId3v1Block(const NativePath& path, const Id3v1Block& block, std::int64_t minimumLength) {
-    return RewriteId3v1Block(path, minimumLength, false, [&](std::span<const std::uint8_t>) { return block; });
+int WriteId3v1Block(const FileLocation& path, const Id3v1Block& block, std::int64_t minimumLength,
+                    IfReadOnly readOnly) {
+    return RewriteId3v1Block(path, minimumLength, readOnly, [&](std::span<const std::uint8_t>) { return block; });
 }
 
-int RewriteId3v1Block(const NativePath& path, std::int64_t minimumLength, bool makeWritable,
+int RewriteId3v1Block(const FileLocation& path, std::int64_t minimumLength, IfReadOnly readOnly,
                       const std::function<Id3v1Block(std::span<const std::uint8_t> last)>& edit) {
-    WritableFile file;
-    if (const int error = file.Open(path, makeWritable)) return error;
+    FileForChange file;
+    if (const int error = file.Open(path, readOnly)) return error;
     Id3v1Block current;
     std::span<const std::uint8_t> last;
-    if (const int error = file.ReadLast(current, last)) return error;
+    if (const int error = ReadLast(file, current, last)) return error;
     const Id3v1Block block = edit(last);
-    if (EndsWithTag(last, file.Size(), minimumLength)) return file.WriteAt(file.Size() - std::int64_t(kId3v1Size), block);
-    const int error = file.WriteAt(file.Size(), block);
-    if (error != 0) file.Truncate(file.Size());  // no torn tag behind the audio on a full disk
+    const bool replace = EndsWithTag(last, file.Size(), minimumLength);
+    const int error = WriteAt(file, replace ? file.Size() - std::int64_t(kId3v1Size) : file.Size(), block);
+    if (error != 0 && !replace) Truncate(file, file.Size());  // no torn tag behind the audio on a full disk
+    if (error == 0) file.Done();
     return error;
 }
 
-int RemoveId3v1Block(const NativePath& path, std::int64_t minimumLength) {
-    WritableFile file;
-    if (const int error = file.Open(path, false)) return error;
+int RemoveId3v1Block(const FileLocation& path, std::int64_t minimumLength) {
+    FileForChange file;
+    if (const int error = file.Open(path, IfReadOnly::kRefuse)) return error;
     Id3v1Block current;
     std::span<const std::uint8_t> last;
-    if (const int error = file.ReadLast(current, last)) return error;
+    if (const int error = ReadLast(file, current, last)) return error;
     if (!EndsWithTag(last, file.Size(), minimumLength)) return 0;
-    return file.Truncate(file.Size() - std::int64_t(kId3v1Size));
+    return Truncate(file, file.Size() - std::int64_t(kId3v1Size));
 }
 
 MpegAudioTagFields ReadMpegAudioTagBlock(const Id3v1Block& block) {
@@ -193,7 +169,7 @@ void TID3v1Tag::LoadFromStream(AudioFile& file, std::int64_t offset, std::int64_
     Load(block);
 }
 
-bool TID3v1Tag::LoadFromFile(const NativePath& path) {
+bool TID3v1Tag::LoadFromFile(const FileLocation& path) {
     AudioFile file;
     if (!file.Open(path)) {
         Load({});
@@ -235,7 +211,8 @@ Id3v1Block TID3v1Tag::Save() {
     PutField(block, kArtistSpan, artist_);
     PutField(block, kAlbumSpan, album_);
     PutField(block, kYearSpan, year_);
-    PutField(block, kCommentSpan, comment_);
+    // With a track the comment ends before byte 125, and never with half a character.
+    PutField(block, noTrack_ ? kCommentSpan : FieldSpan{kCommentSpan.offset, kTrackCommentWidth}, comment_);
     if (!noTrack_) {
         block[kZeroByte] = 0;
         block[kTrackByte] = std::uint8_t(track_);
@@ -245,13 +222,13 @@ Id3v1Block TID3v1Tag::Save() {
     return block;
 }
 
-bool TID3v1Tag::SaveToFile(const NativePath& path) { return WriteId3v1Block(path, Save(), kId3v1Size) == 0; }
+bool TID3v1Tag::SaveToFile(const FileLocation& path) { return WriteId3v1Block(path, Save(), kId3v1Size) == 0; }
 
-bool TID3v1Tag::RemoveFromFile(const NativePath& path) { return RemoveId3v1Block(path, kId3v1Size) == 0; }
+bool TID3v1Tag::RemoveFromFile(const FileLocation& path) { return RemoveId3v1Block(path, kId3v1Size) == 0; }
 
 std::string TID3v1Tag::GenreName() const { return std::string(velmora::GenreName(genre_)); }
 
-bool TID3v1::ReadFromFile(const NativePath& path) {
+bool TID3v1::ReadFromFile(const FileLocation& path) {
     AudioFile file;
     if (!file.Open(path)) {
         Reset();

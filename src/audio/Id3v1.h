@@ -14,6 +14,7 @@
 // bytes, never a character cut in two.
 
 #include "audio/AudioFile.h"
+#include "platform/files/WriteAccess.h"
 
 #include <array>
 #include <cstdint>
@@ -30,17 +31,20 @@ using Id3v1Block = std::array<std::uint8_t, kId3v1Size>;
 // True when the bytes are at least a block long and begin with "TAG".
 bool IsId3v1Block(std::span<const std::uint8_t> bytes);
 
-// Replaces the tag that ends a file of at least minimumLength bytes, else appends the block; in
-// place, so no moment exists at which the file has no tag. 0 when written, else an errno value.
-int WriteId3v1Block(const NativePath& path, const Id3v1Block& block, std::int64_t minimumLength);
+// The tag is changed in place (FileForChange: never through a symbolic link, a read-only file
+// refused unless the writer makes it writable), so no moment exists at which the file has no tag.
+//
+// Replaces the tag that ends a file of at least minimumLength bytes, else appends the block. 0
+// when written, else an errno value.
+int WriteId3v1Block(const FileLocation& path, const Id3v1Block& block, std::int64_t minimumLength,
+                    IfReadOnly readOnly = IfReadOnly::kRefuse);
 // The same with the block that edit makes of the file's last 128 bytes (empty for a shorter
-// file), read and written through one descriptor. With makeWritable, a file without the owner's
-// write permission gets it first.
-int RewriteId3v1Block(const NativePath& path, std::int64_t minimumLength, bool makeWritable,
+// file), read and written through one descriptor.
+int RewriteId3v1Block(const FileLocation& path, std::int64_t minimumLength, IfReadOnly readOnly,
                       const std::function<Id3v1Block(std::span<const std::uint8_t> last)>& edit);
-// Cuts the tag off the end of a file of at least minimumLength bytes; 0 when done or when there
-// is no tag, else an errno value.
-int RemoveId3v1Block(const NativePath& path, std::int64_t minimumLength);
+// Cuts the tag off the end of a file of at least minimumLength bytes (a read-only file refused); 0
+// when done or when there is no tag, else an errno value.
+int RemoveId3v1Block(const FileLocation& path, std::int64_t minimumLength);
 
 // The fields TMPEGAudio keeps of a tag.
 struct MpegAudioTagFields {
@@ -65,7 +69,7 @@ public:
     // Loads the 128 bytes that end at offset + size; no tag when size is below 128.
     void LoadFromStream(AudioFile& file, std::int64_t offset, std::int64_t size);
     // False when the file cannot be opened or read.
-    bool LoadFromFile(const NativePath& path);
+    bool LoadFromFile(const FileLocation& path);
 
     // Cuts the text to the field's width; Modified when the field changes. Other kinds do nothing.
     void SetField(int kind, std::string_view text);
@@ -74,9 +78,9 @@ public:
     // The block of the current fields, texts padded with blanks; clears Modified.
     Id3v1Block Save();
     // Overwrites the file's tag in place or appends one; false when the file cannot be written.
-    bool SaveToFile(const NativePath& path);
+    bool SaveToFile(const FileLocation& path);
     // Shortens a file that ends with a tag by 128 bytes; false when it cannot be written.
-    static bool RemoveFromFile(const NativePath& path);
+    static bool RemoveFromFile(const FileLocation& path);
 
     bool Exists() const { return exists_; }
     bool Modified() const { return modified_; }
@@ -102,7 +106,7 @@ private:
 class TID3v1 {
 public:
     // False when the file cannot be read (for example shorter than 128 bytes).
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
     bool ReadFromFile(AudioFile& file);
 
     bool Exists() const { return exists_; }

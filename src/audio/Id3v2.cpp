@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
 #include <memory>
 
 namespace velmora {
@@ -35,7 +36,7 @@ bool Inflate(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out
     return inflated;
 }
 
-bool IsHidden(const NativePath& path) {
+bool IsHidden(const FileLocation& path) {
     const QByteArray& bytes = path.Bytes();
     return bytes.mid(bytes.lastIndexOf('/') + 1).startsWith('.');
 }
@@ -53,11 +54,11 @@ void Tid3v2tag::ResetHeaderFields() {
     restrictions_ = 0;
 }
 
-std::uint16_t Tid3v2tag::LoadFromFile(const NativePath& path, std::int64_t startOffset) {
+std::uint16_t Tid3v2tag::LoadFromFile(const FileLocation& path, std::int64_t startOffset) {
     return LoadFromFile(std::make_shared<AudioFile>(path), path, startOffset);
 }
 
-std::uint16_t Tid3v2tag::LoadFromFile(const std::shared_ptr<AudioFile>& file, const NativePath& path,
+std::uint16_t Tid3v2tag::LoadFromFile(const std::shared_ptr<AudioFile>& file, const FileLocation& path,
                                       std::int64_t startOffset) {
     frames_.Clear();
     ResetHeaderFields();
@@ -126,11 +127,18 @@ std::string Tid3v2tag::Id3v2CommentText() {
 id3v2::RemoveResult Tid3v2tag::RemoveTag() {
     if (lastResult_ > 0xFF) return RemoveResult::LoadFailed;
     if (!loaded_) return RemoveResult::NothingLoaded;
+    removeError_ = 0;
     std::uint64_t tagLength = 0;
     {
         AudioFile file(fileName_);
-        if (!file.IsOpen()) return RemoveResult::CannotOpen;
-        if (!file.OwnerMayWrite() || IsHidden(fileName_)) return RemoveResult::ReadOnly;
+        if (!file.IsOpen()) {
+            removeError_ = file.OpenError();
+            return RemoveResult::CannotOpen;
+        }
+        if (!file.OwnerMayWrite() || IsHidden(fileName_)) {
+            removeError_ = EACCES;
+            return RemoveResult::ReadOnly;
+        }
         if (file.Size() < startOffset_) return RemoveResult::Removed;
         std::array<std::uint8_t, kId3v2HeaderSize> header{};
         if (!file.ReadExact(startOffset_, header.data(), header.size()) || !IsId3v2Header(header)) {
@@ -140,9 +148,10 @@ id3v2::RemoveResult Tid3v2tag::RemoveTag() {
     }
     status_ = "Re-positioning audio data";
     progress_ = 0;
-    const RewriteResult result = RemoveFileRange(fileName_, startOffset_, std::int64_t(tagLength),
-                                                 [this](int percent) { progress_ = percent; });
-    switch (result) {
+    const RewriteOutcome outcome = RemoveFileRange(fileName_, startOffset_, std::int64_t(tagLength),
+                                                   [this](int percent) { progress_ = percent; });
+    removeError_ = outcome.error;
+    switch (outcome.result) {
     case RewriteResult::kDone: return RemoveResult::Removed;
     case RewriteResult::kCannotOpen: return RemoveResult::CannotOpen;
     case RewriteResult::kIoError: break;

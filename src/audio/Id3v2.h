@@ -56,10 +56,10 @@ enum class RemoveResult : int {
 
 class Tid3v2tag {
 public:
-    std::uint16_t LoadFromFile(const NativePath& path, std::int64_t startOffset);
+    std::uint16_t LoadFromFile(const FileLocation& path, std::int64_t startOffset);
     // The same from that file opened by the caller, who may read it again; the tag keeps a share
     // of it while its index needs it.
-    std::uint16_t LoadFromFile(const std::shared_ptr<AudioFile>& file, const NativePath& path, std::int64_t startOffset);
+    std::uint16_t LoadFromFile(const std::shared_ptr<AudioFile>& file, const FileLocation& path, std::int64_t startOffset);
     // Text of the first frame with the identifier, in UTF-8; codes in id3v2::kText*.
     id3v2::TextResult GetTextFrame(std::string_view id, std::string& text);
     // Text of the first "COMM" frame behind its language and description, at most 255
@@ -67,6 +67,9 @@ public:
     std::string Id3v2CommentText();
     // Removes the tag found at the start offset of the last load; codes in id3v2::kRemove*.
     id3v2::RemoveResult RemoveTag();
+    // Why the last RemoveTag did not remove the tag: an errno value or a refusal of the writer's
+    // rules (FileErrors.h); 0 when it did, or found none.
+    int RemoveError() const { return removeError_; }
 
     TFrameIndex& Frames() { return frames_; }
 
@@ -89,7 +92,7 @@ public:
     // 0..100 while a load or removal runs; may be read from another thread.
     int Progress() const { return progress_.load(std::memory_order_relaxed); }
     const std::string& Status() const { return status_; }
-    const NativePath& FileName() const { return fileName_; }
+    const FileLocation& FileName() const { return fileName_; }
     std::int64_t StartOffset() const { return startOffset_; }
     bool ReadOnlyFile() const { return readOnlyFile_; }
     bool AcceptRevisions() const { return acceptRevisions_; }
@@ -122,9 +125,10 @@ private:
     std::uint16_t lastResult_ = 0;
     std::atomic<int> progress_{0};
     std::string status_;
-    NativePath fileName_{QByteArray()};
+    FileLocation fileName_{QByteArray()};
     std::int64_t startOffset_ = 0;
     bool readOnlyFile_ = false;
+    int removeError_ = 0;
     bool acceptRevisions_ = true;
 };
 

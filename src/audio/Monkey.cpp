@@ -19,7 +19,7 @@ constexpr int kFlagNoWavHeader = 0x20;
 
 }  // namespace
 
-bool TMonkey::ReadFromFile(const NativePath& path) {
+bool TMonkey::ReadFromFile(const FileLocation& path) {
     *this = TMonkey();
     AudioFile file(path);
     if (Read(file)) {

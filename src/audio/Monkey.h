@@ -16,7 +16,7 @@ class TMonkey {
 public:
     // False when the file cannot be read (shorter than an ID3v1 tag, or a header read fails);
     // every property is then reset.
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
 
     bool IsValid() const;
     int BitsPerSample() const;  // 0 when not valid

@@ -276,7 +276,7 @@ void ReadEac3Config(Bytes dec3, AudioStreamInfo& info) {
 
 }  // namespace
 
-bool TMp4Audio::ReadFromFile(const NativePath& path) {
+bool TMp4Audio::ReadFromFile(const FileLocation& path) {
     *this = TMp4Audio();
     AudioFile file(path);
     if (!file.IsOpen()) return false;

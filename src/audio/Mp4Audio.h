@@ -20,7 +20,7 @@ public:
     enum class Codec { kNone, kAac, kAlac, kFlac, kOpus, kAc3, kEac3, kMpegAudio };
 
     // The info's valid flag: a sound track with a known codec, rate and channel count was found.
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
     const AudioStreamInfo& Info() const { return info_; }
     Codec AudioCodec() const { return codec_; }
     std::int64_t AverageBitRate() const { return averageBitRate_; }  // bit/s, as the stream declares it; 0 when not

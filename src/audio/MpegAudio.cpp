@@ -78,19 +78,19 @@ constexpr std::array<std::string_view, 7> kEncoderNames = {
     "Unknown", "Blade", "LAME", "Xing (new)", "Fraunhofer (old)", "Fraunhofer (new)", "Xing (old)",
 };
 
-NativePath AbsolutePath(const NativePath& path) {
+FileLocation AbsolutePath(const FileLocation& path) {
     if (path.Bytes().startsWith('/')) return path;
-    return NativePath(QFile::encodeName(QDir::currentPath()) + '/' + path.Bytes());
+    return FileLocation(QFile::encodeName(QDir::currentPath()) + '/' + path.Bytes());
 }
 
-bool Exists(const NativePath& path) {
+bool Exists(const FileLocation& path) {
     struct stat status {};
     return ::fstatat(path.AtFolder(), path.AtName(), &status, 0) == 0;
 }
 
-std::string FileNameWithoutFolder(const NativePath& path) {
+std::string FileNameWithoutFolder(const FileLocation& path) {
     const QByteArray& bytes = path.Bytes();
-    return NativePath(bytes.mid(bytes.lastIndexOf('/') + 1)).ToString().toStdString();
+    return FileLocation(bytes.mid(bytes.lastIndexOf('/') + 1)).ToString().toStdString();
 }
 
 std::string Cut(std::string_view text, std::size_t width) { return std::string(Utf8Left(text, width)); }
@@ -109,7 +109,7 @@ std::int64_t LeadingId3v2Size(ChunkReader& bytes, std::int64_t length) {
 
 }  // namespace
 
-void TMPEGAudio::SetFileName(const NativePath& name) {
+void TMPEGAudio::SetFileName(const FileLocation& name) {
     fileName_ = name;
     if (AutoAnalyse) Analyse();
 }
@@ -344,10 +344,10 @@ void TMPEGAudio::SetAlbum(std::string_view text) { r_.tag.Album = Cut(text, kTex
 void TMPEGAudio::SetComment(std::string_view text) { r_.tag.Comment = Cut(text, kTextWidth); }
 void TMPEGAudio::SetYear(std::string_view text) { r_.tag.Year = Cut(text, kYearWidth); }
 
-int TMPEGAudio::WriteTag() {
+int TMPEGAudio::WriteTag(IfReadOnly readOnly) {
     if (!Exists(fileName_)) return -1;
     // Replaces only the tag of a file longer than the tag itself, as RemoveTag cuts only such one.
-    const int result = WriteId3v1Block(fileName_, BuildMpegAudioTagBlock(r_.tag), kId3v1Size + 1);
+    const int result = WriteId3v1Block(fileName_, BuildMpegAudioTagBlock(r_.tag), kId3v1Size + 1, readOnly);
     Analyse();
     return result;
 }

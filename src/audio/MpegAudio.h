@@ -23,8 +23,8 @@ class ChunkReader;
 class TMPEGAudio {
 public:
     // Stores the name and, when AutoAnalyse is on, analyses the file.
-    void SetFileName(const NativePath& name);
-    const NativePath& FileName() const { return fileName_; }
+    void SetFileName(const FileLocation& name);
+    const FileLocation& FileName() const { return fileName_; }
     // Fills the results from the file named by FileName (expanded to an absolute path).
     void Analyse();
     // The same over that file opened by the caller, who may read it again afterwards.
@@ -47,9 +47,9 @@ public:
     void SetTrack(std::uint8_t track) { r_.tag.Track = track; }
 
     // Write the fields as an ID3v1 tag at the end of the file (replacing an old one), or cut the
-    // tag off. -1 when the file does not exist, else 0 when done or an errno value. Both analyse
-    // the file again afterwards.
-    int WriteTag();
+    // tag off. -1 when the file does not exist, else 0 when done or an errno value (Id3v1.h tells
+    // which files are refused). Both analyse the file again afterwards.
+    int WriteTag(IfReadOnly readOnly = IfReadOnly::kRefuse);
     int RemoveTag();
     // True when the file as analysed last ends with the very tag WriteTag would write now.
     bool TagIsWritten() const;
@@ -108,7 +108,7 @@ private:
     void SetVbrFrameCount(std::uint32_t frames, std::int64_t audioEnd);
     void GuessEncoder();
 
-    NativePath fileName_{QByteArray()};
+    FileLocation fileName_{QByteArray()};
     Record r_;
     std::int64_t firstHeaderPos_ = 0;
     std::int64_t searchLimit_ = 0;

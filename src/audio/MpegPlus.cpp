@@ -71,12 +71,12 @@ bool ReadVarNumber(std::span<const std::uint8_t> bytes, std::size_t& at, std::ui
 }  // namespace
 
 void TMPEGplus::ResetKeepingName() {
-    NativePath name = fileName_;
+    FileLocation name = fileName_;
     *this = TMPEGplus();
     fileName_ = std::move(name);
 }
 
-int TMPEGplus::ReadFromFile(const NativePath& path) {
+int TMPEGplus::ReadFromFile(const FileLocation& path) {
     fileName_ = path;
     ResetKeepingName();
     AudioFile file(path);

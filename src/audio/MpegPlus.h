@@ -16,12 +16,12 @@ public:
     // 0 on success (also for a file of 100 bytes or less, which stays invalid); -1 when the file
     // is missing or a check fails (every property is then reset); otherwise the open's error
     // number.
-    int ReadFromFile(const NativePath& path);
+    int ReadFromFile(const FileLocation& path);
 
     bool IsValid() const { return duration_ != 0; }
     bool IsVbr() const { return streamVersion_ >= 4 && streamVersion_ <= 8; }
 
-    const NativePath& FileName() const { return fileName_; }
+    const FileLocation& FileName() const { return fileName_; }
     std::int64_t Duration() const { return duration_; }  // seconds
     std::int64_t FileLength() const { return fileLength_; }
     int SampleRate() const { return sampleRate_; }  // 44100 before version 8
@@ -53,7 +53,7 @@ private:
     std::int64_t StreamBytes() const { return fileLength_ - streamStart_; }
     void ReadTag(AudioFile& file);
 
-    NativePath fileName_{QByteArray()};
+    FileLocation fileName_{QByteArray()};
     std::int64_t duration_ = 0;
     std::int64_t fileLength_ = 0;
     std::int64_t streamStart_ = 0;  // behind the ID3v2 tags in front

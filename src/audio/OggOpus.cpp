@@ -16,7 +16,7 @@ constexpr std::size_t kMaxTagBytes = 1 << 20;  // the texts come before any pict
 
 }  // namespace
 
-bool TOggOpus::ReadFromFile(const NativePath& path) {
+bool TOggOpus::ReadFromFile(const FileLocation& path) {
     *this = TOggOpus();
     AudioFile file(path);
     if (!file.IsOpen()) return false;

@@ -10,7 +10,7 @@ namespace velmora {
 class TOggOpus {
 public:
     // The info's valid flag.
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
     const AudioStreamInfo& Info() const { return info_; }
     int PreSkip() const { return preSkip_; }
     std::uint32_t InputSampleRate() const { return inputSampleRate_; }

@@ -36,7 +36,7 @@ std::string_view AsText(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-bool TOggVorbis::ReadFromFile(const NativePath& path) {
+bool TOggVorbis::ReadFromFile(const FileLocation& path) {
     *this = TOggVorbis();
     AudioFile file(path);
     std::uint8_t block[kIdentificationSize];

@@ -16,7 +16,7 @@ class TOggVorbis {
 public:
     // False when the 30 bytes of the identification header could not be read; the properties
     // are reset first.
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
 
     bool Valid() const { return valid_; }
     bool HasErrors() const;

@@ -20,7 +20,7 @@ int Field(const std::uint8_t* header, int offset) { return header[offset + 2] <<
 
 }  // namespace
 
-bool TTwinVQ::ReadFromFile(const NativePath& path) {
+bool TTwinVQ::ReadFromFile(const FileLocation& path) {
     *this = TTwinVQ();
     AudioFile file(path);
     std::uint8_t header[kHeaderSize];

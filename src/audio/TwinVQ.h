@@ -13,7 +13,7 @@ namespace velmora {
 class TTwinVQ {
 public:
     // False when fewer than 40 header bytes could be read; the properties are reset first.
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
 
     bool Valid() const { return valid_; }
     bool HasErrors() const;

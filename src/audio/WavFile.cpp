@@ -36,7 +36,7 @@ std::string_view InfoField(const std::uint8_t* id) {
 
 }  // namespace
 
-bool TWAVfile::ReadFromFile(const NativePath& path) {
+bool TWAVfile::ReadFromFile(const FileLocation& path) {
     *this = TWAVfile();
     AudioFile file(path);
     const std::int64_t start = SkipId3v2Tags(file);

@@ -14,7 +14,7 @@ namespace velmora {
 class TWAVfile {
 public:
     // False when fewer than 44 header bytes could be read; the properties are reset first.
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
 
     bool Valid() const { return valid_; }
     int Channels() const { return channels_; }

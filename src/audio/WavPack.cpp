@@ -65,7 +65,7 @@ bool IsBlockHeader(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-bool TWavPack::ReadFromFile(const NativePath& path) {
+bool TWavPack::ReadFromFile(const FileLocation& path) {
     *this = TWavPack();
     AudioFile file(path);
     if (!file.IsOpen()) return false;

@@ -12,7 +12,7 @@ namespace velmora {
 class TWavPack {
 public:
     // The info's valid flag: a block header with a known rate was found near the start.
-    bool ReadFromFile(const NativePath& path);
+    bool ReadFromFile(const FileLocation& path);
     const AudioStreamInfo& Info() const { return info_; }
     int Version() const { return version_; }
 

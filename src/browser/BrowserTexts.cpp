@@ -63,12 +63,9 @@ QString BitRateText(const RecordNumberFields& n, bool folder) {
 }  // namespace
 
 QString DisplayedName(std::string_view storedName) {
-    QString shown = storedName.find('%') == std::string_view::npos ? FromUtf8(storedName)
-                                                                    : QString::fromUtf8(DiskName(storedName));
-    for (QChar& c : shown) {
-        if (c.unicode() < u' ' || c.unicode() == 0x7f) c = QChar::ReplacementCharacter;
-    }
-    return shown;
+    std::string shown;
+    ShownName(storedName, shown);
+    return FromUtf8(shown);
 }
 
 QString RowCaption(std::string_view record, bool folder, bool showExtensions) {

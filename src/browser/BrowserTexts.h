@@ -11,9 +11,9 @@
 
 namespace velmora {
 
-// A stored name (or volume name) as the user sees it in a file manager: its escapes decoded,
-// bytes that are not UTF-8 and control characters shown as the replacement character. Every
-// window shows names through it; the record keeps its exact stored form.
+// A stored name (or volume name) as the user sees it in a file manager (ShownName): its escapes
+// decoded, bytes that are not UTF-8 and control characters shown as the replacement character.
+// Every window shows names through it; the record keeps its exact stored form.
 QString DisplayedName(std::string_view storedName);
 
 // The row caption: the record's name as shown; for a file with extensions hidden, without the

@@ -38,6 +38,15 @@ QStringList ColumnSampleTexts(int kind) {
     return texts;
 }
 
+Qt::Alignment QtAlignment(ColumnAlignment alignment) {
+    switch (alignment) {
+        case ColumnAlignment::Centred: return Qt::AlignHCenter | Qt::AlignVCenter;
+        case ColumnAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+        case ColumnAlignment::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
 ColumnAlignment SlotAlignment(int value) {
     switch (value / 1000000) {
         case 2:

@@ -5,6 +5,7 @@
 // Slots show left to right in slot order.
 
 #include <QString>
+#include <Qt>
 #include <QStringList>
 
 #include <array>
@@ -32,6 +33,8 @@ enum class ColumnKind {
 inline constexpr int kColumnKindCount = 13;
 
 enum class ColumnAlignment { Left = 1, Centred = 2, Right = 3 };
+// The alignment of a column's texts, vertically centred.
+Qt::Alignment QtAlignment(ColumnAlignment alignment);
 
 inline constexpr int kMinimumColumnWidth = 10;
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kVerb = "analyse";
 
-QString Display(const QByteArray& path) { return NativePath(path).ToString(); }
+QString Display(const QByteArray& path) { return FileLocation(path).ToString(); }
 
 void PrintRecord(const QByteArray& path, const std::optional<FileRecordFields>& record) {
     std::string line;

@@ -23,7 +23,8 @@ int RunCheck(const QStringList&) {
     std::string lines;
     for (const CheckProblem& problem : problems) {
         AppendField(lines, std::string_view(problem.path.constData(), std::size_t(problem.path.size())));
-        ((lines += '\t') += problem.kind.toStdString()) += '\n';
+        AppendField(lines += '\t', CheckProblemText(problem).toStdString());
+        lines += '\n';
     }
     std::fwrite(lines.data(), 1, lines.size(), stdout);
     std::fflush(stdout);

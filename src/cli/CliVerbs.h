@@ -26,6 +26,8 @@ struct VerbRegistration {
 
 // Prints "velmora-cli: <text>" on stderr and returns the failure exit code.
 int Fail(const QString& text);
+// The same with the exit code of a run that found nothing to work on (no error).
+int NothingFound(const QString& text);
 // Prints the usage line of a verb on stderr and returns the usage exit code.
 int UsageError(std::string_view verb);
 
@@ -33,8 +35,10 @@ int UsageError(std::string_view verb);
 // bytes here, while the QStringList holds replacement characters in their place.
 QList<QByteArray> NativeArguments();
 
-// Appends text as one column of a tab-separated line: tabs and other control characters are
-// written as escapes (\t, \xNN), so they cannot split columns or lines.
+// Appends text as one column of a tab-separated line: a tab is written \t and any other control
+// character \xNN, so they cannot split columns or lines. A backslash that would read as the start
+// of an escape (followed by t, x or a backslash) is doubled, so every field reads back one way while
+// catalogue paths (MUSIC\Rock) print as they are.
 void AppendField(std::string& line, std::string_view text);
 
 // Makes the named page (an iconv name, any case) the code page of 8-bit tag texts, over the
@@ -46,5 +50,6 @@ const Settings& UserSettings();
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNothingFound = 3;
 
 }  // namespace velmora::cli

@@ -1,12 +1,13 @@
 // cover: the CD cover of the disc at a mount point, printed to a PDF file as the cover window prints.
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
-#include "core/SafeFileWriter.h"
 #include "cover/CoverDocument.h"
 #include "cover/paint/CoverPainter.h"
 #include "platform/Settings.h"
 #include "platform/SystemVolumes.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -83,6 +84,9 @@ int RunCover(const QStringList& arguments) {
     Settings settings = UserSettings();
     CoverArguments parsed;
     if (!Parse(arguments, parsed, settings)) return UsageError("cover");
+    if (const QString refused = OutputOverCollectionText(parsed.pdf, parsed.collection); !refused.isEmpty()) {
+        return Fail(refused);
+    }
     if (!QFileInfo(parsed.mountPoint).isDir()) {
         return Fail(MessageText(Msg::SourceNotFound) + QStringLiteral(": ") + parsed.mountPoint);
     }
@@ -112,10 +116,8 @@ int RunCover(const QStringList& arguments) {
     }
     pdf.close();
 
-    SafeFileWriter file(parsed.pdf);
-    if (!file.Open() || !file.Write(std::string_view(pdf.data().constData(), std::size_t(pdf.data().size()))) ||
-        file.Commit() == SafeFileWriter::Outcome::Failed) {
-        return Fail(MessageText(Msg::CannotSaveFile) + QStringLiteral(": ") + parsed.pdf);
+    if (const int error = WriteWholeFile(parsed.pdf, std::string_view(pdf.data().constData(), std::size_t(pdf.data().size())))) {
+        return Fail(FileFailureText(Msg::CannotSaveFile, parsed.pdf, error));
     }
     PrintTexts(page);
     return 0;

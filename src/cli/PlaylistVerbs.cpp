@@ -1,6 +1,7 @@
 // playlist and play: the files of catalogue nodes on the drives that are present.
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
+#include "core/FileErrorText.h"
 #include "platform/Settings.h"
 #include "platform/SystemVolumes.h"
 #include "play/NodeLookup.h"
@@ -13,8 +14,6 @@
 
 namespace velmora::cli {
 namespace {
-
-constexpr int kExitNothingFound = 3;
 
 // Prints what would start instead of starting it.
 class PrintingLauncher final : public Launcher {
@@ -62,6 +61,9 @@ int RunPlaylist(const QStringList& arguments) {
                                             [](const QString& a) { return a.startsWith(QLatin1String("--")); })) {
         return UsageError("playlist");
     }
+    if (const QString refused = OutputOverCollectionText(arguments[1], arguments[0]); !refused.isEmpty()) {
+        return Fail(refused);
+    }
     Collection collection;
     std::vector<Position> nodes;
     if (const std::optional<int> failed = FindNodes(arguments[0], arguments.mid(2), collection, nodes)) return *failed;
@@ -84,10 +86,11 @@ int RunPlay(const QStringList& arguments) {
     PrintingLauncher printing;
     ProcessLauncher starting;
     Launcher& launcher = dryRun ? static_cast<Launcher&>(printing) : starting;
-    const QString error = PlayNodes(collection.Tree(), nodes, SystemVolumeTable(),
-                                    enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
-                                    TemporaryPlaylistPath(), launcher,
-                                    dryRun ? PlaylistWrite::LeaveAsItIs : PlaylistWrite::Write);
+    const PreparedPlay play = PreparePlay(collection.Tree(), nodes, SystemVolumeTable(),
+                                          enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
+                                          TemporaryPlaylistPath(),
+                                          dryRun ? PlaylistWrite::LeaveAsItIs : PlaylistWrite::Write);
+    const QString error = play.error.isEmpty() ? LaunchPlay(play, launcher) : play.error;
     return error.isEmpty() ? 0 : ShowError(error);
 }
 

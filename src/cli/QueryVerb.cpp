@@ -107,8 +107,10 @@ int RunQuery(const QStringList&) {
     SearchSession session(target, UserSettings());
     if (session.exitCode) return *session.exitCode;
     const CollectionTree& tree = session.Tree();
-    const std::optional<SearchIndex> index = SearchIndex::Build(tree);
-    std::vector<Position> rows = RunInstantQuery(*index, std::get<InstantQuery>(parsed)).value();
+    const InstantQuery& query = std::get<InstantQuery>(parsed);
+    const std::optional<SearchIndex> index = SearchIndex::Build(
+        tree, {}, query.UsesRecordFields() ? IndexContent::Everything : IndexContent::NamesOnly);
+    std::vector<Position> rows = RunInstantQuery(*index, query).value();
     if (rows.empty()) return NothingFound();
     const std::size_t found = rows.size();
     if (sort.column) {

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kVerb = "rename";
 
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-QString Display(const QByteArray& path) { return NativePath(path).ToString(); }
+QString Display(const QByteArray& path) { return FileLocation(path).ToString(); }
 
 void PrintLine(const QByteArray& oldName, const QByteArray& newName, const char* status) {
     std::string line;
@@ -50,6 +50,31 @@ const char* StatusWord(RenameOutcome outcome) {
     case RenameOutcome::kFailed: break;
     }
     return "failed";
+}
+
+// Says why a restore found nothing to give back; an unreadable journal is an error.
+int NothingToRestore(const FolderRenamer& renamer, const RenameJournal& journal) {
+    const FolderJournal& recorded = renamer.Journal();
+    const QString folder = Display(renamer.Folder());
+    const QString prefix = QStringLiteral("nothing to restore in ") + folder + QStringLiteral(": ");
+    switch (recorded.state) {
+    case JournalState::kMissing:
+        return NothingFound(prefix + "no renames recorded yet (" + journal.Path() + " does not exist)");
+    case JournalState::kUnreadable:
+        return Fail(MessageText(Msg::CannotOpenFile) + ": " + journal.Path() + " (" +
+                    QString::fromLocal8Bit(std::strerror(recorded.error)) + ')');
+    case JournalState::kRead: break;
+    }
+    if (recorded.renamedSince > 0) {
+        return NothingFound(prefix + QString::number(recorded.renamedSince) +
+                            " file(s) renamed here no longer carry the names given (renamed, moved, deleted or "
+                            "replaced since by other means)");
+    }
+    if (const QByteArray elsewhere = journal.RecordedElsewhere(renamer.Folder()); !elsewhere.isEmpty()) {
+        return NothingFound(prefix + "its files were renamed while the folder was at " + Display(elsewhere) +
+                            " (renamed, moved or mounted elsewhere since)");
+    }
+    return NothingFound(prefix + "no renames of its files are recorded");
 }
 
 struct RenameArguments {
@@ -119,6 +144,7 @@ int RunRename(const QStringList&) {
     for (std::size_t i = 0; i < before.size(); ++i) {
         if (!arguments.restore || before[i].Changed()) entries.push_back(i);
     }
+    if (arguments.restore && entries.empty()) return NothingToRestore(renamer, journal);
     if (arguments.restore) {
         renamer.Restore(entries, report);
     } else if (arguments.dryRun) {
@@ -133,7 +159,7 @@ int RunRename(const QStringList&) {
 const VerbRegistration registration{
     kVerb, "FOLDER --pattern PATTERN [--filter FILE] [--dry-run] | --restore FOLDER",
     "rename the folder's MPEG audio and MPEGplus files after their tags (%01 title, %02 artist, %03 album, "
-    "%04 track, %05 year, %06 comment), or restore the names they had before",
+    "%04 track, %05 year, %06 comment), or restore the names they had before (exit 3: nothing to restore)",
     &RunRename};
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
-#include "core/SafeFileWriter.h"
 #include "platform/Settings.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ReportOptions.h"
 #include "report/ReportWriter.h"
 
@@ -105,6 +106,7 @@ int RunReport(const QStringList& arguments) {
     ReportOptions options = ReportOptionsFrom(settings);
     QStringList paths;
     if (!Parse(arguments, options, paths)) return UsageError(kVerb);
+    if (const QString refused = OutputOverCollectionText(paths[1], paths[0]); !refused.isEmpty()) return Fail(refused);
 
     Collection collection;
     const CollectionResult opened = collection.Open(paths[0]);
@@ -112,13 +114,12 @@ int RunReport(const QStringList& arguments) {
     if (!opened.ok || opened.message) return Fail(opened.MessageLine());
 
     const QString target = QFileInfo(paths[1]).absoluteFilePath();
-    const QString cannotSave = MessageText(Msg::CannotSaveFile) + QStringLiteral(": ") + target;
     SafeFileWriter writer(target);
-    if (!writer.Open()) return Fail(cannotSave);
+    if (!writer.Open()) return Fail(FileFailureText(Msg::CannotSaveFile, target, writer.Error()));
     SilentProgress progress;
     const ReportOutcome outcome =
         WriteReport(collection.Tree(), options, collection.CurrentCollection(), writer, progress);
-    return outcome == ReportOutcome::Written ? 0 : Fail(cannotSave);
+    return outcome == ReportOutcome::Written ? 0 : Fail(FileFailureText(Msg::CannotSaveFile, target, writer.Error()));
 }
 
 const VerbRegistration registration{

@@ -2,6 +2,7 @@
 
 #include "cli/CliVerbs.h"
 #include "core/CollectionHeader.h"
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
 #include "platform/SystemVolumes.h"
 #include "scan/ScanSource.h"
@@ -50,6 +51,13 @@ bool ParseScopeWord(const QByteArray& word, SearchScope& scope) {
 }
 
 SearchSession::SearchSession(const SearchTarget& target, const Settings& settings) {
+    if (target.saveTo) {
+        if (const QString refused = OutputOverCollectionText(*target.saveTo, QFile::decodeName(target.collection));
+            !refused.isEmpty()) {
+            exitCode = Fail(refused);
+            return;
+        }
+    }
     const CollectionResult opened = collection_.Open(QFile::decodeName(target.collection));
     if (!opened.ok || opened.message) {
         exitCode = Fail(opened.MessageLine());
@@ -125,10 +133,7 @@ int PrintResults(const SearchTarget& target, const QString& caption, const std::
     return output.Finish();
 }
 
-int NothingFound() {
-    QTextStream(stderr) << "velmora-cli: " << MessageText(Msg::NoMatches) << '\n';
-    return kExitNothingFound;
-}
+int NothingFound() { return NothingFound(MessageText(Msg::NoMatches)); }
 
 int SaveIfAsked(const SearchTarget& target, const std::function<std::string()>& content) {
     if (!target.saveTo) return 0;

@@ -22,8 +22,6 @@
 
 namespace velmora::cli {
 
-inline constexpr int kExitNothingFound = 3;
-
 // The options every search verb takes besides its own.
 struct SearchTarget {
     QByteArray collection;

@@ -1,7 +1,6 @@
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
 #include "fingerprint/FingerprintedFiles.h"
-#include "search/Statistics.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -16,9 +15,8 @@ int RunStats(const QStringList& arguments) {
     Collection collection;
     const CollectionResult opened = collection.Open(arguments.first());
     if (!opened.ok) return Fail(opened.MessageLine());
-    const auto figures = CollectionStatistics(collection.Tree());
-    std::vector<StatisticRow> rows(figures.begin(), figures.end());
-    rows.push_back(NotFingerprintedRow(collection.Tree(), QFileInfo(arguments.first()).absoluteFilePath()));
+    const std::vector<StatisticRow> rows =
+        StatisticsWithFingerprints(collection.Tree(), QFileInfo(arguments.first()).absoluteFilePath());
     qsizetype width = 0;
     for (const StatisticRow& row : rows) width = std::max(width, row.label.size());
     QTextStream out(stdout);

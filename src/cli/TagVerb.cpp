@@ -1,5 +1,6 @@
 #include "audio/Id3v1.h"
 #include "cli/CliVerbs.h"
+#include "core/FileErrorText.h"
 #include "core/MessageIds.h"
 #include "core/Messages.h"
 #include "tools/TagBatch.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr const char* kVerb = "tag";
 
-QString Display(const QByteArray& path) { return NativePath(path).ToString(); }
+QString Display(const QByteArray& path) { return FileLocation(path).ToString(); }
 
 constexpr std::pair<const char*, TagEditorField> kFieldOptions[] = {
     {"--title", kTagTitle}, {"--artist", kTagArtist}, {"--album", kTagAlbum},
@@ -71,11 +72,9 @@ int RunTag(const QStringList&) {
             PrintTag(file);
             continue;
         }
-        const TagWriteResult result = remove ? RemoveTagFields(file) : SaveTagFields(file, values);
-        if (result == TagWriteResult::kMissing) {
-            status = Fail(MessageText(Msg::FileDoesNotExist) + ": " + Display(file));
-        } else if (result == TagWriteResult::kFailed) {
-            status = Fail(MessageText(remove ? Msg::CannotRemoveTag : Msg::CannotWriteTag) + ": " + Display(file));
+        const TagWriteOutcome outcome = remove ? RemoveTagFields(file) : SaveTagFields(file, values);
+        if (outcome.result != TagWriteResult::kDone) {
+            status = Fail(TagWriteFailureText(outcome, remove ? Msg::CannotRemoveTag : Msg::CannotWriteTag, file));
         }
     }
     std::fflush(stdout);

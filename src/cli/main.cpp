@@ -1,5 +1,6 @@
 #include "cli/CliVerbs.h"
 #include "audio/TagCodePage.h"
+#include "core/FileErrorText.h"
 #include "core/ProgramLinks.h"
 #include "platform/Settings.h"
 
@@ -9,6 +10,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -33,6 +36,12 @@ QList<QByteArray>& NativeArgumentList() {
     return arguments;
 }
 
+constexpr char kFieldsHelp[] =
+    "Results are tab-separated lines. Inside a field a tab is written \\t and any other control character\n"
+    "\\xNN (two hex digits), so no field holds a tab or a line end of its own; a backslash that would\n"
+    "read as the start of these (one followed by t, x or another backslash) is written \\\\. Any other\n"
+    "backslash stands as it is, as in the catalogue path MUSIC\\Rock.\n";
+
 int PrintHelp(QTextStream& out) {
     out << "Usage: velmora-cli VERB [ARGUMENTS]\n"
            "Catalogues audio files into Velmora collection files and reads them.\n\n"
@@ -44,14 +53,29 @@ int PrintHelp(QTextStream& out) {
            "  --help      print this text; VERB --help prints the usage of one verb\n"
            "  --version   print the version\n\n"
            "Exit status: 0 success, 1 error, 2 usage error, 3 nothing found.\n"
-           "Settings are read from ~/.config/Velmora/Velmora.ini and never written.\n";
+           "Settings are read from ~/.config/Velmora/Velmora.ini and never written.\n\n"
+        << kFieldsHelp;
     return 0;
 }
 
 int PrintVerbHelp(const std::string& name, const Verb& verb) {
     QTextStream(stdout) << "Usage: velmora-cli " << name.c_str() << ' ' << verb.usage << "\n"
-                        << verb.summary << '\n';
+                        << verb.summary << "\n\n"
+                        << kFieldsHelp;
     return 0;
+}
+
+// Everything written to standard output reached it: a full disk or a closed pipe is an error.
+int FinishOutput(int exitCode) {
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    const bool written = flushed && !std::ferror(stdout);
+    const bool closed = std::fclose(stdout) == 0;
+    if (written && closed) return exitCode;
+    // A write that failed earlier left no reason behind.
+    const int reason = !flushed ? flushError : !closed ? errno : 0;
+    Fail(FileFailureText(Msg::CannotSaveFile, QStringLiteral("standard output"), reason));
+    return kExitFailure;
 }
 
 bool IsHelpOption(const QString& argument) { return argument == "--help" || argument == "-h"; }
@@ -87,11 +111,20 @@ int Fail(const QString& text) {
     return kExitFailure;
 }
 
+int NothingFound(const QString& text) {
+    Fail(text);
+    return kExitNothingFound;
+}
+
 void AppendField(std::string& line, std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\t') {
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\\' && (next == '\\' || next == 't' || next == 'x')) {
+            line += "\\\\";
+        } else if (c == '\t') {
             line += "\\t";
         } else if (byte < ' ') {
             line += "\\x";
@@ -131,18 +164,23 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     if (arguments.isEmpty() || IsHelpOption(arguments.first())) {
-        QTextStream out(stdout);
-        return PrintHelp(out);
+        {
+            QTextStream out(stdout);
+            PrintHelp(out);
+        }
+        return FinishOutput(0);
     }
     if (arguments.first() == "--version") {
         QTextStream(stdout) << "velmora-cli " << velmora::ProgramVersion() << '\n';
-        return 0;
+        return FinishOutput(0);
     }
     const std::string verb = arguments.takeFirst().toStdString();
     for (int i = 2; i < argc; ++i) NativeArgumentList().append(QByteArray(argv[i]));
     const auto found = Verbs().find(verb);
     if (found == Verbs().end()) return UsageError(verb);
-    if (std::any_of(arguments.begin(), arguments.end(), IsHelpOption)) return PrintVerbHelp(verb, found->second);
+    if (std::any_of(arguments.begin(), arguments.end(), IsHelpOption)) {
+        return FinishOutput(PrintVerbHelp(verb, found->second));
+    }
     velmora::SetTagCodePage(velmora::CodePageOfSetting(velmora::cli::UserSettings().TagCodePage.toStdString()));
-    return found->second.run(arguments);
+    return FinishOutput(found->second.run(arguments));
 }

@@ -5,9 +5,10 @@
 
 namespace velmora {
 
-// 243 messages (000..242) followed by two credit lines that no feature reads. Messages are only
-// ever added at the end, so a language pack's line n stays message n.
-inline constexpr std::size_t kBuiltinMessageCount = 243;
+// 248 messages (000..247): the 235 of the original table, then the ones added since, numbered on
+// from 235 so that language packs follow the table line by line; then two credit lines that no
+// feature reads.
+inline constexpr std::size_t kBuiltinMessageCount = 248;
 inline constexpr std::size_t kBuiltinMessageLines = kBuiltinMessageCount + 2;
 
 extern const std::array<const char*, kBuiltinMessageLines> kBuiltinMessages;

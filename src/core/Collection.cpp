@@ -2,9 +2,10 @@
 
 #include "core/CollectionFile.h"
 #include "core/CollectionHeader.h"
+#include "core/FileErrorText.h"
 #include "core/LegacyCollection.h"
 #include "core/Messages.h"
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,17 +18,12 @@ namespace {
 
 constexpr int kReopenEntries = 5;
 
-// Shows the wait window for the lifetime of an operation.
+// Shows the steps of an operation's halves; the operation that owns the wait window hides it.
 class WaitSteps {
 public:
-  WaitSteps(WaitObserver* wait, Msg title, Msg text) : wait_(wait), title_(title) { Step(text); }
-  ~WaitSteps() {
-      if (wait_) wait_->HideWait();
-    }
-    WaitSteps(const WaitSteps&) = delete;
-    WaitSteps& operator=(const WaitSteps&) = delete;
+    WaitSteps(WaitObserver* wait, Msg title) : wait_(wait), title_(title) {}
 
-    void Step(Msg text) {
+    void Step(Msg text) const {
         if (wait_) wait_->ShowWait(title_, text);
     }
 
@@ -36,13 +32,26 @@ private:
     Msg title_;
 };
 
+// Hides the wait window on every way out of a whole operation.
+class HideWaitOnExit {
+public:
+    explicit HideWaitOnExit(WaitObserver* wait) : wait_(wait) {}
+    ~HideWaitOnExit() {
+        if (wait_) wait_->HideWait();
+    }
+    HideWaitOnExit(const HideWaitOnExit&) = delete;
+    HideWaitOnExit& operator=(const HideWaitOnExit&) = delete;
+
+private:
+    WaitObserver* wait_;
+};
+
 // A legacy file is told by the three characters after the last dot of its path.
 bool IsLegacyPath(const QString& path) { return path.mid(path.lastIndexOf(u'.') + 1, 3) == u"vlm"; }
 
 QString AbsolutePath(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
-// What tells one state of a file from another; all zero for a file that is not there.
-std::array<std::int64_t, 5> FileStamp(const QString& path) {
+FileStamp StampOf(const QString& path) {
     struct stat status {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
     return {std::int64_t(status.st_dev), std::int64_t(status.st_ino), std::int64_t(status.st_size),
@@ -52,7 +61,9 @@ std::array<std::int64_t, 5> FileStamp(const QString& path) {
 }  // namespace
 
 QString CollectionResult::MessageLine() const {
-    return (message ? MessageText(*message) : QString()) + ": " + path;
+    QString line = (message ? MessageText(*message) : QString()) + ": " + path;
+    if (error != 0) line += " (" + FileErrorText(error) + ')';
+    return line;
 }
 
 Collection::Collection(std::function<int()> today) : today_(std::move(today)) { New(); }
@@ -63,11 +74,12 @@ QString Collection::WindowTitle() const {
 }
 
 bool Collection::FileChangedOnDisk() const {
-    const std::array<std::int64_t, 5> now = FileStamp(current_);
-    return now != std::array<std::int64_t, 5>{} && now != fileStamp_;
+    const FileStamp now = StampOf(current_);
+    return now != FileStamp{} && now != fileStamp_;
 }
 
 void Collection::New() {
+    BeforeChange();
     tree_.Clear();
     tree_.Append(0, NewHeader(today_()));
     changed_ = false;
@@ -75,84 +87,141 @@ void Collection::New() {
 }
 
 CollectionResult Collection::Open(const QString& path, WaitObserver* wait) {
-    const QString file = AbsolutePath(path);
-    WaitSteps steps(wait, Msg::Loading, Msg::ReadData);
+    const HideWaitOnExit hide(wait);
+    return TakeOpened(ReadForOpen(path, wait), wait);
+}
+
+OpenedFile Collection::ReadForOpen(const QString& path, WaitObserver* wait) {
+    OpenedFile opened;
+    opened.file = AbsolutePath(path);
+    const WaitSteps steps(wait, Msg::Loading);
+    steps.Step(Msg::ReadData);
     FileBytes bytes;
-    if (!ReadFileBytes(file, bytes) || !LooksLikeCollection(bytes)) return {false, Msg::CannotOpenFile, file};
-    tree_.Clear();
+    if (!ReadFileBytes(opened.file, bytes) || !LooksLikeCollection(bytes)) {
+        opened.result = {false, Msg::CannotOpenFile, opened.file};
+        return opened;
+    }
     try {
         CollectionReading reading = ParseCollection(std::move(bytes));
         steps.Step(Msg::BuildCollection);
-        tree_ = std::move(reading.tree);
-        steps.Step(Msg::RefreshWindow);
-        changed_ = false;
-        current_ = file;
-        fileStamp_ = FileStamp(file);
-        return reading.complete ? CollectionResult{} : CollectionResult{true, Msg::FileNotValid, file};
+        opened.tree = std::move(reading.tree);
+        opened.tree.BuildChildIndex();
+        opened.stamp = StampOf(opened.file);
+        if (!reading.complete) opened.result = {true, Msg::FileNotValid, opened.file};
     } catch (const std::bad_alloc&) {
-        New();
-        return {false, Msg::CannotOpenFile, file};
+        opened.tree.Clear();
+        opened.result = {false, Msg::CannotOpenFile, opened.file};
     }
+    return opened;
+}
+
+CollectionResult Collection::TakeOpened(OpenedFile opened, WaitObserver* wait) {
+    if (!opened.result.ok) return opened.result;
+    WaitSteps(wait, Msg::Loading).Step(Msg::RefreshWindow);
+    BeforeChange();
+    tree_ = std::move(opened.tree);
+    changed_ = false;
+    current_ = opened.file;
+    fileStamp_ = opened.stamp;
+    return opened.result;
 }
 
 CollectionResult Collection::Save(const QString& path, bool autoBackup, WaitObserver* wait) {
-    const QString file = AbsolutePath(path);
-    SafeFileWriter writer(file);
-    if (!writer.Open()) return {false, Msg::CannotSaveFile, file};
-    WaitSteps steps(wait, Msg::Saving, Msg::PleaseWait);
+    const HideWaitOnExit hide(wait);
+    PrepareSave();
+    return TakeSaved(WriteForSave(tree_, path, autoBackup, wait));
+}
+
+void Collection::PrepareSave() {
+    BeforeChange();
     if (!tree_.IsEmpty()) tree_.SetText(0, SummedHeader(tree_, today_()));
-    const bool written = WriteCollection(tree_, [&](std::string_view block) { return writer.Write(block); });
-    const QString backup = file + u'~';
-    const auto outcome = written ? writer.Commit(autoBackup ? backup : QString())
+}
+
+SavedFile Collection::WriteForSave(const CollectionTree& tree, const QString& path, bool autoBackup,
+                                   WaitObserver* wait) {
+    SavedFile saved;
+    saved.file = AbsolutePath(path);
+    SafeFileWriter writer(saved.file);
+    const auto failed = [&] {
+        saved.result = {false, Msg::CannotSaveFile, saved.file, writer.Error()};
+        return saved;
+    };
+    if (!writer.Open()) return failed();
+    WaitSteps(wait, Msg::Saving).Step(Msg::PleaseWait);
+    const bool written = WriteCollection(tree, [&](std::string_view block) { return writer.Write(block); });
+    const QString backup = saved.file + u'~';
+    const auto outcome = written ? writer.Commit(autoBackup ? QFile::encodeName(QFileInfo(backup).fileName()) : QByteArray())
                                  : SafeFileWriter::Outcome::Failed;
-    if (outcome == SafeFileWriter::Outcome::Failed) return {false, Msg::CannotSaveFile, file};
+    if (outcome == SafeFileWriter::Outcome::Failed) return failed();
+    saved.stamp = StampOf(saved.file);
+    saved.result = outcome == SafeFileWriter::Outcome::CommittedWithoutBackup
+                       ? CollectionResult{true, Msg::CannotSaveFile, backup}
+                       : CollectionResult{};
+    return saved;
+}
+
+CollectionResult Collection::TakeSaved(SavedFile saved) {
+    if (!saved.result.ok) return saved.result;
     changed_ = false;
-    current_ = file;
-    fileStamp_ = FileStamp(file);
-    if (outcome == SafeFileWriter::Outcome::CommittedWithoutBackup)
-        return {true, Msg::CannotSaveFile, backup};
-    return {};
+    current_ = saved.file;
+    fileStamp_ = saved.stamp;
+    return saved.result;
 }
 
 CollectionResult Collection::Import(const QString& path, WaitObserver* wait) {
+    const HideWaitOnExit hide(wait);
+    return TakeImported(ReadForImport(path, wait), wait);
+}
+
+ImportedFile Collection::ReadForImport(const QString& path, WaitObserver* wait) {
+    ImportedFile imported;
     const QString file = AbsolutePath(path);
     const CollectionResult failed{false, Msg::CannotImportFile, file};
     const bool legacy = IsLegacyPath(path);
     FileBytes bytes;
-    if (!ReadFileBytes(file, bytes) || (!legacy && !LooksLikeCollection(bytes))) return failed;
-
-    WaitSteps steps(wait, Msg::Importing, Msg::LoadData);
-    importBuffer_.Clear();
-    bool complete = true;
+    if (!ReadFileBytes(file, bytes) || (!legacy && !LooksLikeCollection(bytes))) {
+        imported.result = failed;
+        return imported;
+    }
+    const WaitSteps steps(wait, Msg::Importing);
+    steps.Step(Msg::LoadData);
     try {
         if (legacy) {
             LegacyCollection legacyFile;
-            if (!legacyFile.Read(std::move(bytes))) return failed;
+            if (!legacyFile.Read(std::move(bytes))) {
+                imported.result = failed;
+                return imported;
+            }
             steps.Step(Msg::ConvertData);
-            if (!legacyFile.Convert(importBuffer_)) {
-                importBuffer_.Clear();
-                return failed;
+            if (!legacyFile.Convert(imported.buffer)) {
+                imported.buffer.Clear();
+                imported.result = failed;
             }
         } else {
             // As with Open, the nodes read before a bad line are kept.
             CollectionReading reading = ParseCollection(std::move(bytes));
-            complete = reading.complete;
-            importBuffer_ = std::move(reading.tree);
+            if (!reading.complete) imported.result = {true, Msg::FileNotValid, file};
+            imported.buffer = std::move(reading.tree);
         }
     } catch (const std::bad_alloc&) {
-        importBuffer_.Clear();
-        return failed;
+        imported.buffer.Clear();
+        imported.result = failed;
     }
+    return imported;
+}
 
+CollectionResult Collection::TakeImported(ImportedFile imported, WaitObserver* wait) {
+    if (!imported.result.ok) return imported.result;
+    BeforeChange();
+    const WaitSteps steps(wait, Msg::Importing);
     steps.Step(Msg::CopyData);
-    tree_.SetText(0, MergedHeader(tree_.Text(0), importBuffer_.Text(0), today_()));
-    tree_.AppendChildren(0, std::move(importBuffer_));
+    tree_.SetText(0, MergedHeader(tree_.Text(0), imported.buffer.Text(0), today_()));
+    tree_.AppendChildren(0, std::move(imported.buffer));
     steps.Step(Msg::ClearBuffer);
-    importBuffer_.Clear();
     steps.Step(Msg::BuildCollection);
     steps.Step(Msg::RefreshWindow);
     changed_ = true;
-    return complete ? CollectionResult{} : CollectionResult{true, Msg::FileNotValid, file};
+    return imported.result;
 }
 
 QStringList UpdatedReopenList(const QStringList& entries, const QString& path) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <mutex>
 
 namespace velmora {
 namespace {
@@ -26,8 +27,21 @@ struct CollectionTree::ChildIndex {
 
 CollectionTree::CollectionTree() = default;
 CollectionTree::~CollectionTree() = default;
-CollectionTree::CollectionTree(CollectionTree&& other) noexcept = default;
-CollectionTree& CollectionTree::operator=(CollectionTree&& other) noexcept = default;
+CollectionTree::CollectionTree(CollectionTree&& other) noexcept
+    : entries_(std::move(other.entries_)),
+      store_(std::move(other.store_)),
+      liveBytes_(other.liveBytes_),
+      index_(std::move(other.index_)),
+      builtIndex_(other.builtIndex_.exchange(nullptr)) {}
+
+CollectionTree& CollectionTree::operator=(CollectionTree&& other) noexcept {
+    entries_ = std::move(other.entries_);
+    store_ = std::move(other.store_);
+    liveBytes_ = other.liveBytes_;
+    index_ = std::move(other.index_);
+    builtIndex_ = other.builtIndex_.exchange(nullptr);
+    return *this;
+}
 
 std::string_view CollectionTree::Text(Position position) const {
     const Entry& entry = entries_[position];
@@ -92,6 +106,10 @@ Position CollectionTree::Child(Position parent, int row) const {
 int CollectionTree::Row(Position position) const { return Index().row[position]; }
 
 const CollectionTree::ChildIndex& CollectionTree::Index() const {
+    if (const ChildIndex* built = builtIndex_.load(std::memory_order_acquire)) return *built;
+    // Readers on two threads may both ask first; building is rare, so one lock serves all trees.
+    static std::mutex building;
+    const std::lock_guard lock(building);
     if (index_) return *index_;
     auto index = std::make_unique<ChildIndex>();
     const int count = Count();
@@ -115,6 +133,7 @@ const CollectionTree::ChildIndex& CollectionTree::Index() const {
         if (parent != kNoPosition) index->children[index->childrenStart[parent] + index->row[p]] = p;
     }
     index_ = std::move(index);
+    builtIndex_.store(index_.get(), std::memory_order_release);
     return *index_;
 }
 
@@ -306,7 +325,10 @@ void CollectionTree::AppendStored(int level, char* text, std::size_t length) {
     ShapeChanged();
 }
 
-void CollectionTree::ShapeChanged() { index_.reset(); }
+void CollectionTree::ShapeChanged() {
+    builtIndex_.store(nullptr, std::memory_order_relaxed);
+    index_.reset();
+}
 
 void CollectionTree::ReleaseTexts(Position first, Position last) {
     for (Position p = first; p < last; ++p) liveBytes_ -= entries_[p].length;

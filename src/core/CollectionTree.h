@@ -17,6 +17,7 @@
 #include "core/TextStore.h"
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,8 +55,11 @@ public:
     Position SubtreeEnd(Position position) const;
 
     // O(1) through a child index that the first call after a change of shape builds in O(n).
-    // The roots (level 0) have no parent; Row counts them among themselves.
+    // The roots (level 0) have no parent; Row counts them among themselves. Like every const
+    // member, safe from several threads at once while nothing changes the tree.
     Position Parent(Position position) const;
+    // Builds the child index now: a reader on a worker does, so that the window thread finds it.
+    void BuildChildIndex() const { Index(); }
     int ChildCount(Position position) const;
     Position Child(Position parent, int row) const;
     int Row(Position position) const;
@@ -122,6 +126,7 @@ private:
     TextStore store_;
     std::size_t liveBytes_ = 0;
     mutable std::unique_ptr<ChildIndex> index_;
+    mutable std::atomic<const ChildIndex*> builtIndex_{nullptr};  // index_, once it is complete
 };
 
 }  // namespace velmora

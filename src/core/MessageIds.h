@@ -247,13 +247,18 @@ namespace velmora {
     X(CannotDeleteFile, 233)        /* Can not delete the file */                                         \
     X(AutoSize, 234)                /* Auto size */                                                       \
     X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Set EnqueueCommand ... */     \
-    X(CannotStartPlayer, 236)       /* Can not start the player */\
-    X(SameAudio, 237)               /* Same audio */                                                      \
-    X(TakeFingerprints, 238)        /* Take audio fingerprints when scanning */                           \
-    X(NotFingerprinted, 239)        /* Not fingerprinted */                                               \
-    X(Fingerprinting, 240)          /* Fingerprinting */                                                  \
-    X(CannotDecode, 241)            /* The audio of the file can not be decoded */                        \
-    X(Offline, 242)                 /* offline */
+    X(CannotStartPlayer, 236)       /* Can not start the player */                                      \
+    X(FileIsSymbolicLink, 237)      /* The file is a symbolic link; nothing is written through it */      \
+    X(FileHasHardLinks, 238)        /* The file has more than one hard link; rewriting it would split them */ \
+    X(FileChangedMeanwhile, 239)    /* Another program changed the file meanwhile; it was not replaced */ \
+    X(OutputIsCollection, 240)      /* The file is the collection being read; choose another file */      \
+    X(Id3v1OnlyInMpegFiles, 241)    /* ID3v1 tags are written only into MPEG audio and MPEGplus files */ \
+    X(SameAudio, 242)               /* Same audio */                                                      \
+    X(TakeFingerprints, 243)        /* Take audio fingerprints when scanning */                           \
+    X(NotFingerprinted, 244)        /* Not fingerprinted */                                               \
+    X(Fingerprinting, 245)          /* Fingerprinting */                                                  \
+    X(CannotDecode, 246)            /* The audio of the file can not be decoded */                        \
+    X(Offline, 247)                 /* offline */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

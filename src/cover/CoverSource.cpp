@@ -3,7 +3,7 @@
 #include "browser/BrowserTexts.h"
 #include "core/RecordCodec.h"
 #include "platform/LocaleInfo.h"
-#include "scan/FolderListing.h"
+#include "platform/files/FolderListing.h"
 
 #include <QFile>
 
@@ -12,7 +12,7 @@ namespace velmora {
 std::vector<QString> CoverFolders(const QString& mountPoint) {
     FolderListing listing;
     std::vector<QString> folders;
-    if (ListFolderAt(QFile::encodeName(mountPoint), listing) != 0) return folders;
+    if (ListFolderAt(QFile::encodeName(mountPoint), listing, [](std::string_view) { return false; }) != 0) return folders;
     for (const FolderEntry& folder : listing.folders) folders.push_back(DisplayedName(folder.name));
     return folders;
 }

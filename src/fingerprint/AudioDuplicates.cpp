@@ -212,8 +212,8 @@ DuplicateGroups FindAudioDuplicates(const CollectionTree& tree, const QString& c
 }
 
 DuplicateGroups FindCollectionDuplicates(const CollectionTree& tree, const DuplicateQuery& query,
-                                         const QString& collectionFile, double threshold) {
-    if (!query.compareAudio) return FindDuplicates(tree, 1, query);
+                                         const QString& collectionFile, double threshold, JobProgress* progress) {
+    if (!query.compareAudio) return FindDuplicates(tree, 1, query, progress);
     return SplitDuplicateGroups(tree, FindAudioDuplicates(tree, collectionFile, threshold), query);
 }
 

@@ -23,6 +23,7 @@ DuplicateGroups FindAudioDuplicates(const CollectionTree& tree, const QString& c
 // The groups the query asks for: with compareAudio the files that sound the same, split by the
 // other respects compared (SplitDuplicateGroups); otherwise FindDuplicates from position 1.
 DuplicateGroups FindCollectionDuplicates(const CollectionTree& tree, const DuplicateQuery& query,
-                                         const QString& collectionFile, double threshold);
+                                         const QString& collectionFile, double threshold,
+                                         JobProgress* progress = nullptr);
 
 }  // namespace velmora

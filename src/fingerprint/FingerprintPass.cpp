@@ -2,7 +2,7 @@
 
 #include "fingerprint/AcousticFingerprint.h"
 #include "fingerprint/VolumeFiles.h"
-#include "scan/FolderListing.h"
+#include "platform/files/FolderListing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,15 +23,15 @@ namespace {
 // Files handed to the decoding threads ahead of the results, per thread.
 constexpr std::size_t kQueuedPerWorker = 2;
 
-FileStamp StampOf(const struct stat& status) {
+FileChangeStamp StampOf(const struct stat& status) {
     return {std::uint64_t(status.st_size), std::int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
             std::int64_t(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec, std::uint64_t(status.st_ino)};
 }
 
 struct Job {
     std::string path;  // below the source
-    NativePath file;
-    FileStamp stamp;
+    FileLocation file;
+    FileChangeStamp stamp;
 };
 
 struct Outcome {
@@ -128,7 +128,7 @@ public:
     }
 
     // The stored entry and items of the file; with a stamp, only while the file still has it.
-    bool Find(const std::string& path, const FileStamp* stamp, StoredEntry& entry,
+    bool Find(const std::string& path, const FileChangeStamp* stamp, StoredEntry& entry,
               std::vector<std::uint32_t>& items) const {
         const auto found = entries_.find(path);
         return found != entries_.end() && reader_.ReadEntry(found->second, entry) &&
@@ -211,14 +211,14 @@ FingerprintSummary FingerprintFiles(const std::vector<std::string>& paths, const
             finish(path);
             continue;
         }
-        const FileStamp stamp = StampOf(status);
+        const FileChangeStamp stamp = StampOf(status);
         if (previous.Find(path, &stamp, entry, items)) {
             if (store.Add(path, stamp, entry.exact, items)) ++summary.kept;
             finish(path);
             continue;
         }
         while (decoders.Busy() >= decoders.Threads() * kQueuedPerWorker) take(decoders.Next());
-        decoders.Add({path, NativePath(folder, diskPath), stamp});
+        decoders.Add({path, FileLocation(folder, diskPath), stamp});
     }
     while (decoders.Busy() > 0) take(decoders.Next());
     summary.saved = store.Commit();

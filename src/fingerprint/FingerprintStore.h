@@ -32,12 +32,12 @@ namespace velmora {
 
 class SafeFileWriter;
 
-struct FileStamp {
+struct FileChangeStamp {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // nanoseconds since 1970
     std::int64_t changed = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileStamp&) const = default;
+    bool operator==(const FileChangeStamp&) const = default;
 };
 
 // A catalogued volume: the drive's serial and label, and its source folder on the drive.
@@ -59,7 +59,7 @@ QString FingerprintStoreFile(const QString& collectionFile, const VolumeKey& vol
 std::vector<QString> FingerprintStoresOfSerial(const QString& collectionFile, std::int32_t serial);
 
 struct StoredEntry {
-    FileStamp stamp;
+    FileChangeStamp stamp;
     AudioHash exact;
     std::uint32_t nameOffset = 0;  // in the names
     std::uint32_t nameLength = 0;
@@ -82,7 +82,7 @@ public:
     // Creates the folder and the temporary file; false when either fails.
     bool Open();
     // The file at path (below the volume's source folder). False once a write has failed.
-    bool Add(std::string_view path, const FileStamp& stamp, const AudioHash& exact,
+    bool Add(std::string_view path, const FileChangeStamp& stamp, const AudioHash& exact,
              std::span<const std::uint32_t> items);
     // Writes the index and puts the file in its place; false when any step failed (the file that
     // was there stays as it was).

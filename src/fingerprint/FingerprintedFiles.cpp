@@ -84,9 +84,12 @@ std::size_t CountUnfingerprintedFiles(const CollectionTree& tree, const QString&
     return files - fingerprinted;
 }
 
-StatisticRow NotFingerprintedRow(const CollectionTree& tree, const QString& collectionFile) {
-    return {MessageText(Msg::NotFingerprinted),
-            QString::number(CountUnfingerprintedFiles(tree, collectionFile)) + u' ' + MessageText(Msg::Files)};
+std::vector<StatisticRow> StatisticsWithFingerprints(const CollectionTree& tree, const QString& collectionFile) {
+    const auto figures = CollectionStatistics(tree);
+    std::vector<StatisticRow> rows(figures.begin(), figures.end());
+    rows.push_back({MessageText(Msg::NotFingerprinted),
+                    QString::number(CountUnfingerprintedFiles(tree, collectionFile)) + u' ' + MessageText(Msg::Files)});
+    return rows;
 }
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velmora {
 
@@ -35,7 +36,8 @@ bool ForEachFingerprintedFile(const CollectionTree& tree, const VolumeStore& sto
 // Catalogued files of the whole collection without fingerprints.
 std::size_t CountUnfingerprintedFiles(const CollectionTree& tree, const QString& collectionFile);
 
-// The statistics row of those files: "Not fingerprinted", "12 File(s)".
-StatisticRow NotFingerprintedRow(const CollectionTree& tree, const QString& collectionFile);
+// The seven figures of CollectionStatistics, then the row of those files: "Not fingerprinted",
+// "12 File(s)".
+std::vector<StatisticRow> StatisticsWithFingerprints(const CollectionTree& tree, const QString& collectionFile);
 
 }  // namespace velmora

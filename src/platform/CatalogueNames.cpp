@@ -89,15 +89,22 @@ std::string CatalogueName(std::string_view diskName) {
 
 namespace {
 
-void AppendDiskName(QByteArray& out, std::string_view catalogueName) {
-    for (std::size_t i = 0; i < catalogueName.size(); ++i) {
-        if (StartsEscape(catalogueName, i)) {
-            out += char(HexValue(catalogueName[i + 1]) * 16 + HexValue(catalogueName[i + 2]));
-            i += 2;
-        } else {
-            out += catalogueName[i];
+// The runs between escapes are copied whole.
+template <typename Bytes>
+void AppendDiskName(Bytes& out, std::string_view catalogueName) {
+    std::size_t plain = 0;  // the start of the run not yet copied
+    for (std::size_t i = catalogueName.find(kEscape); i != std::string_view::npos;
+         i = catalogueName.find(kEscape, i)) {
+        if (!StartsEscape(catalogueName, i)) {
+            ++i;
+            continue;
         }
+        out.append(catalogueName.data() + plain, decltype(out.size())(i - plain));
+        out += char(HexValue(catalogueName[i + 1]) * 16 + HexValue(catalogueName[i + 2]));
+        i += 3;
+        plain = i;
     }
+    out.append(catalogueName.data() + plain, decltype(out.size())(catalogueName.size() - plain));
 }
 
 }  // namespace
@@ -107,6 +114,29 @@ QByteArray DiskName(std::string_view catalogueName) {
     name.reserve(qsizetype(catalogueName.size()));
     AppendDiskName(name, catalogueName);
     return name;
+}
+
+void ShownName(std::string_view catalogueName, std::string& out) {
+    const auto isControl = [](unsigned char c) { return c < ' ' || c == 0x7F; };
+    out.clear();
+    AppendDiskName(out, catalogueName);
+    if (IsValidUtf8(out) && std::none_of(out.begin(), out.end(), isControl)) return;
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string shown;
+    shown.reserve(out.size() + 8);
+    for (std::size_t i = 0; i < out.size();) {
+        const auto byte = static_cast<unsigned char>(out[i]);
+        const std::size_t length = byte < 0x80 ? 1 : SequenceLength(byte);
+        const std::string_view character = std::string_view(out).substr(i, length);
+        if (length == 0 || character.size() < length || !IsValidUtf8(character) || isControl(byte)) {
+            shown += kReplacement;
+            ++i;
+        } else {
+            shown += character;
+            i += length;
+        }
+    }
+    out = std::move(shown);
 }
 
 std::string CataloguePathOf(std::string_view mountPoint, std::string_view path) {

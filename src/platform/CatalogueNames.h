@@ -22,6 +22,10 @@ namespace velmora {
 
 std::string CatalogueName(std::string_view diskName);
 QByteArray DiskName(std::string_view catalogueName);
+// The name as a file manager shows it, in valid UTF-8: its escapes decoded, each byte that is
+// not part of valid UTF-8 and each control character shown as U+FFFD. Replaces what out held
+// (a buffer that can be reused from name to name).
+void ShownName(std::string_view catalogueName, std::string& out);
 
 // "\" + the components of path below mountPoint, each as CatalogueName stores it, joined by "\";
 // empty for the mount point itself. Both paths are absolute and clean, path lies on mountPoint.

@@ -19,21 +19,28 @@ QString CannotWriteText(const QString& path) {
 
 QString TemporaryPlaylistPath() { return UserDataFolder() + QStringLiteral("/vlm.m3u"); }
 
-QString PlayNodes(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,
-                  PlayVerb verb, const QString& enqueueSetting, const QString& temporaryPlaylist,
-                  Launcher& launcher, PlaylistWrite write) {
+PreparedPlay PreparePlay(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,
+                         PlayVerb verb, const QString& enqueueSetting, const QString& temporaryPlaylist,
+                         PlaylistWrite write) {
+    PreparedPlay play{{}, verb, temporaryPlaylist, std::nullopt};
     const LocatedSources located = LocateSources(tree, nodes, volumes);
-    if (located.error) return located.error->Text();
-    if (write == PlaylistWrite::Write &&
-        !WritePlaylistFile(temporaryPlaylist, PlaylistText(located.paths, {}, PlaylistFormat::M3u))) {
-        return CannotWriteText(temporaryPlaylist);
+    if (located.error) {
+        play.error = located.error->Text();
+    } else if (write == PlaylistWrite::Write &&
+               !WritePlaylistFile(temporaryPlaylist, PlaylistText(located.paths, {}, PlaylistFormat::M3u))) {
+        play.error = CannotWriteText(temporaryPlaylist);
+    } else if (verb == PlayVerb::Enqueue) {
+        play.command = EnqueueCommandFor(enqueueSetting, temporaryPlaylist);
+        if (!play.command) play.error = NoEnqueuePlayerText();
     }
-    if (verb == PlayVerb::Play) {
-        return launcher.OpenWithDesktop(temporaryPlaylist) ? QString() : CannotStartPlayerText(temporaryPlaylist);
+    return play;
+}
+
+QString LaunchPlay(const PreparedPlay& play, Launcher& launcher) {
+    if (play.verb == PlayVerb::Play) {
+        return launcher.OpenWithDesktop(play.playlist) ? QString() : CannotStartPlayerText(play.playlist);
     }
-    const std::optional<LaunchCommand> command = EnqueueCommandFor(enqueueSetting, temporaryPlaylist);
-    if (!command) return NoEnqueuePlayerText();
-    return launcher.Start(*command) ? QString() : CannotStartPlayerText(command->program);
+    return launcher.Start(*play.command) ? QString() : CannotStartPlayerText(play.command->program);
 }
 
 QString SavePlaylist(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,

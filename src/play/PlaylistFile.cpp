@@ -1,6 +1,6 @@
 #include "play/PlaylistFile.h"
 
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 
 namespace velmora {
 namespace {
@@ -58,8 +58,7 @@ std::string PlaylistText(const std::vector<QByteArray>& paths, const QByteArray&
 }
 
 bool WritePlaylistFile(const QString& path, const std::string& text) {
-    SafeFileWriter writer(path);
-    return writer.Open() && writer.Write(text) && writer.Commit() != SafeFileWriter::Outcome::Failed;
+    return WriteWholeFile(path, text) == 0;
 }
 
 }  // namespace velmora

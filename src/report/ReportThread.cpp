@@ -8,76 +8,51 @@
 namespace velmora {
 namespace {
 
-constexpr auto kProgressInterval = std::chrono::milliseconds(50);
+// The row names change a million times in a big report; the window shows a few a second.
+constexpr auto kObjectInterval = std::chrono::milliseconds(20);
 
 QString Prefix(Msg message) { return MessageText(message) + QStringLiteral(": "); }
 
-}  // namespace
-
-// Keeps the latest state and passes on what changed, at most once per interval.
-class TReportThread::Reporter final : public ReportProgress {
+// Passes the report's progress on as the job's lines and count.
+class ReportLines final : public ReportProgress {
 public:
-    explicit Reporter(TReportThread& thread)
-        : thread_(thread), statusPrefix_(Prefix(Msg::Process)), objectPrefix_(Prefix(Msg::Object)) {}
+    explicit ReportLines(JobProgress& progress)
+        : progress_(progress), statusPrefix_(Prefix(Msg::Process)), objectPrefix_(Prefix(Msg::Object)) {}
 
     void PhaseChanged(Msg phase) override {
-        phase_ = phase;
-        phaseChanged_ = true;
-        SendWhenDue();
+        progress_.SetLine(TReportThread::kStatusLine, statusPrefix_ + MessageText(phase));
     }
     void ObjectChanged(std::string_view name) override {
         object_.assign(name);
-        objectChanged_ = true;
-        SendWhenDue();
+        if (std::chrono::steady_clock::now() - objectSent_ >= kObjectInterval) SendObject();
     }
-    void ProgressChanged(int position, int maximum) override {
-        position_ = position;
-        maximum_ = maximum;
-        progressChanged_ = true;
-        SendWhenDue();
-    }
-    bool StopRequested() const override { return thread_.stop_.load(std::memory_order_relaxed); }
+    void ProgressChanged(int position, int maximum) override { progress_.SetProgress(position, maximum); }
+    bool StopRequested() const override { return progress_.StopRequested(); }
 
-    void Send() {
-        lastSent_ = std::chrono::steady_clock::now();
-        if (std::exchange(phaseChanged_, false)) emit thread_.StatusText(statusPrefix_ + MessageText(phase_));
-        if (std::exchange(objectChanged_, false)) {
-            emit thread_.ObjectText(objectPrefix_ + QString::fromUtf8(object_.data(), qsizetype(object_.size())));
-        }
-        if (std::exchange(progressChanged_, false)) emit thread_.ProgressChanged(position_, maximum_);
+    void SendObject() {
+        objectSent_ = std::chrono::steady_clock::now();
+        progress_.SetLine(TReportThread::kObjectLine,
+                          objectPrefix_ + QString::fromUtf8(object_.data(), qsizetype(object_.size())));
     }
 
 private:
-    void SendWhenDue() {
-        if (std::chrono::steady_clock::now() - lastSent_ >= kProgressInterval) Send();
-    }
-
-    TReportThread& thread_;
+    JobProgress& progress_;
     const QString statusPrefix_, objectPrefix_;
-    std::chrono::steady_clock::time_point lastSent_{};
-    Msg phase_ = Msg::CopySelectedObjects;
     std::string object_;
-    int position_ = 0, maximum_ = 0;
-    bool phaseChanged_ = false, objectChanged_ = false, progressChanged_ = false;
+    std::chrono::steady_clock::time_point objectSent_{};
 };
 
+}  // namespace
+
 TReportThread::TReportThread(const CollectionTree& tree, ReportOptions options, QString collectionFile,
-                             SafeFileWriter& target, QObject* parent)
-    : QThread(parent),
-      tree_(tree),
-      options_(options),
-      collectionFile_(std::move(collectionFile)),
-      target_(target) {}
+                             SafeFileWriter& target)
+    : tree_(&tree), options_(std::move(options)), collectionFile_(std::move(collectionFile)), target_(&target) {}
 
-TReportThread::~TReportThread() {
-    RequestStop();
-    wait();
-}
-
-void TReportThread::run() {
-    Reporter reporter(*this);
-    outcome_ = WriteReport(tree_, options_, collectionFile_, target_, reporter);
-    reporter.Send();
+ReportOutcome TReportThread::operator()(JobProgress& progress) const {
+    ReportLines lines(progress);
+    const ReportOutcome outcome = WriteReport(*tree_, options_, collectionFile_, *target_, lines);
+    lines.SendObject();
+    return outcome;
 }
 
 }  // namespace velmora

@@ -1,56 +1,38 @@
 #pragma once
 
-// TReportThread: writes one report on a worker thread while the process window is shown. The
-// collection tree must stay unchanged until the thread has finished; the worker only reads node
-// texts and levels, which is safe while the window thread paints.
+// TReportThread: one report as the work of a background job, while the process window is shown.
+// The collection tree and the target must stay as they are until the job has ended: the owner
+// asks it to stop and waits for its end, never abandons it. The work only reads node texts and
+// levels, which is safe while the window thread paints.
 //
-// Progress reaches the owner's thread by queued signals: the status line ("Process: " + phase),
-// the object line ("Object: " + row name) and the progress bar, at most twenty times a second,
-// and the latest state once more at the end.
+// Progress reaches the job as two lines and a count: 0 the status ("Process: " + phase), 1 the
+// object ("Object: " + row name), and the rows handled of the pass.
 
 #include "core/CollectionTree.h"
-#include "core/SafeFileWriter.h"
+#include "platform/BackgroundJob.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ReportOptions.h"
 #include "report/ReportWriter.h"
 
 #include <QString>
-#include <QThread>
-
-#include <atomic>
 
 namespace velmora {
 
-class TReportThread final : public QThread {
-    Q_OBJECT
+class TReportThread {
 public:
-    // target: opened; the thread commits it when the report is complete. Connect, then start().
+    enum Line { kStatusLine, kObjectLine };
+
+    // target: opened; the work commits it when the report is complete.
     TReportThread(const CollectionTree& tree, ReportOptions options, QString collectionFile,
-                  SafeFileWriter& target, QObject* parent = nullptr);
-    // Requests the stop and waits for the thread.
-    ~TReportThread() override;
+                  SafeFileWriter& target);
 
-    // From any thread: the worker stops before its next row.
-    void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
-    // Valid once the thread has finished.
-    ReportOutcome Outcome() const { return outcome_; }
-
-signals:
-    void StatusText(const QString& text);
-    void ObjectText(const QString& text);
-    void ProgressChanged(int position, int maximum);
-
-protected:
-    void run() override;
+    ReportOutcome operator()(JobProgress& progress) const;
 
 private:
-    class Reporter;
-
-    const CollectionTree& tree_;
-    const ReportOptions options_;
-    const QString collectionFile_;
-    SafeFileWriter& target_;
-    std::atomic<bool> stop_{false};
-    ReportOutcome outcome_ = ReportOutcome::Stopped;
+    const CollectionTree* tree_;
+    ReportOptions options_;
+    QString collectionFile_;
+    SafeFileWriter* target_;
 };
 
 }  // namespace velmora

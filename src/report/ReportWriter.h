@@ -5,7 +5,7 @@
 // place only after the last line. A stop request or a write error leaves the file as it was.
 
 #include "core/CollectionTree.h"
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ReportOptions.h"
 #include "report/ReportProgress.h"
 

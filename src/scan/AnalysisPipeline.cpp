@@ -37,7 +37,7 @@ AnalysisPipeline::~AnalysisPipeline() {
 
 void AnalysisPipeline::OpenFolder(std::string name) { Push({Kind::OpenFolder, std::move(name), {}, {}}); }
 
-void AnalysisPipeline::AddFile(NativePath path, std::string name) {
+void AnalysisPipeline::AddFile(FileLocation path, std::string name) {
     Step step{Kind::File, std::move(name), std::move(path), {}};
     if (ownAnalyser_) {
         step.fields = AnalyseFile(*ownAnalyser_, step.path);
@@ -55,7 +55,7 @@ void AnalysisPipeline::Flush() {
 
 // A file deleted after its folder was listed is not catalogued.
 std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& analyser,
-                                                              const NativePath& path) {
+                                                              const FileLocation& path) {
     std::optional<FileRecordFields> fields = analyser.Analyse(path);
     const bool analysed = fields && fields->numbers[4] != 0;
     if (fields && !analysed && ::faccessat(path.AtFolder(), path.AtName(), F_OK, 0) != 0 && errno == ENOENT)

@@ -27,7 +27,7 @@ public:
     AnalysisPipeline& operator=(const AnalysisPipeline&) = delete;
 
     void OpenFolder(std::string name);
-    void AddFile(NativePath path, std::string name);
+    void AddFile(FileLocation path, std::string name);
     void CloseFolder();
     // Waits for every file and hands every step over.
     void Flush();
@@ -37,12 +37,12 @@ private:
     struct Step {
         Kind kind;
         std::string name;
-        NativePath path;
+        FileLocation path;
         std::optional<FileRecordFields> fields;
         bool done = false;
     };
 
-    static std::optional<FileRecordFields> AnalyseFile(FileAnalyser& analyser, const NativePath& path);
+    static std::optional<FileRecordFields> AnalyseFile(FileAnalyser& analyser, const FileLocation& path);
     void Push(Step step);
     // Hands over the finished steps at the front; waits for files while more than `pending`
     // steps remain. Called with the lock held.

@@ -6,7 +6,7 @@ namespace {
 class RecordReaderAnalyser final : public FileAnalyser {
 public:
     explicit RecordReaderAnalyser(const FileRecordOptions& options) : reader_(options) {}
-    std::optional<FileRecordFields> Analyse(const NativePath& path) override { return reader_.Read(path); }
+    std::optional<FileRecordFields> Analyse(const FileLocation& path) override { return reader_.Read(path); }
 
 private:
     FileRecordReader reader_;

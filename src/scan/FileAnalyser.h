@@ -16,7 +16,7 @@ class FileAnalyser {
 public:
     virtual ~FileAnalyser() = default;
     // The fields of the file's record; none when the file is skipped.
-    virtual std::optional<FileRecordFields> Analyse(const NativePath& path) = 0;
+    virtual std::optional<FileRecordFields> Analyse(const FileLocation& path) = 0;
 };
 
 using FileAnalyserFactory = std::function<std::unique_ptr<FileAnalyser>()>;

@@ -1,10 +1,11 @@
 #include "scan/ScanSource.h"
 
+#include "audio/AudioFormats.h"
 #include "core/CollectionHeader.h"
 #include "core/DerivedValues.h"
 #include "core/RecordCodec.h"
+#include "platform/files/FolderListing.h"
 #include "scan/AnalysisPipeline.h"
-#include "scan/FolderListing.h"
 #include "scan/SourceVolume.h"
 #include "scan/VolumeBuilder.h"
 
@@ -50,7 +51,7 @@ private:
         if (stop_.stop_requested()) return false;
         progress_.FolderChanged(View(path));
         FolderListing listing;
-        if (const int error = ListFolder(*folder, listing); error != 0) {
+        if (const int error = ListFolder(*folder, listing, IsAudioFileName); error != 0) {
             outcome_.unreadable.push_back({path, error});
             return true;
         }
@@ -87,7 +88,7 @@ private:
         for (FolderEntry& file : listing.files) {
             if (stop_.stop_requested()) return false;
             progress_.FileChanged(file.name);
-            pipeline_.AddFile(NativePath(folder, ChildPath(path, file.diskName)), std::move(file.name));
+            pipeline_.AddFile(FileLocation(folder, ChildPath(path, file.diskName)), std::move(file.name));
         }
         progress_.FileChanged({});
         ancestors_.pop_back();

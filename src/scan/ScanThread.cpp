@@ -4,84 +4,46 @@
 
 #include <QFile>
 
-#include <chrono>
-#include <string>
-
 namespace velmora {
 namespace {
 
-constexpr auto kProgressInterval = std::chrono::milliseconds(50);
-
 QString Prefix(Msg message) { return MessageText(message) + QStringLiteral(": "); }
 
-}  // namespace
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// Keeps the latest texts and sends those that changed, at most once per interval.
-class TScanThread::Reporter final : public ScanProgress {
+// Passes the scan's texts on as the job's lines, with their prefixes.
+class ScanLines final : public ScanProgress {
 public:
-    explicit Reporter(TScanThread& thread) : thread_(thread) {}
+    explicit ScanLines(JobProgress& progress)
+        : progress_(progress),
+          volumePrefix_(Prefix(Msg::Volume)),
+          directoryPrefix_(Prefix(Msg::Directory)),
+          filePrefix_(Prefix(Msg::File)) {}
 
     void VolumeChanged(std::string_view name) override {
-        volume_.assign(name);
-        volumeChanged_ = true;
-        SendWhenDue();
+        progress_.SetLine(TScanThread::kVolumeLine, volumePrefix_ + FromUtf8(name));
     }
     void FolderChanged(std::string_view path) override {
-        folder_.assign(path);
-        folderChanged_ = true;
-        SendWhenDue();
+        progress_.SetLine(TScanThread::kDirectoryLine,
+                          directoryPrefix_ + QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))));
     }
     void FileChanged(std::string_view name) override {
-        file_.assign(name);
-        fileChanged_ = true;
-        SendWhenDue();
-    }
-
-    void Send() {
-        lastSent_ = std::chrono::steady_clock::now();
-        if (std::exchange(volumeChanged_, false)) {
-            emit thread_.VolumeText(thread_.volumePrefix_ + QString::fromStdString(volume_));
-        }
-        if (std::exchange(folderChanged_, false)) {
-            emit thread_.DirectoryText(
-                thread_.directoryPrefix_ +
-                QFile::decodeName(QByteArray(folder_.data(), qsizetype(folder_.size()))));
-        }
-        if (std::exchange(fileChanged_, false)) {
-            emit thread_.FileText(thread_.filePrefix_ + QString::fromStdString(file_));
-        }
+        progress_.SetLine(TScanThread::kFileLine, filePrefix_ + FromUtf8(name));
     }
 
 private:
-    void SendWhenDue() {
-        if (std::chrono::steady_clock::now() - lastSent_ >= kProgressInterval) Send();
-    }
-
-    TScanThread& thread_;
-    std::chrono::steady_clock::time_point lastSent_{};
-    std::string volume_, folder_, file_;
-    bool volumeChanged_ = false, folderChanged_ = false, fileChanged_ = false;
+    JobProgress& progress_;
+    const QString volumePrefix_, directoryPrefix_, filePrefix_;
 };
 
-TScanThread::TScanThread(const VolumeTable& volumes, ScanRequest request, FileAnalyserFactory analysers,
-                         QObject* parent)
-    : QThread(parent),
-      volumes_(volumes),
-      request_(std::move(request)),
-      analysers_(std::move(analysers)),
-      volumePrefix_(Prefix(Msg::Volume)),
-      directoryPrefix_(Prefix(Msg::Directory)),
-      filePrefix_(Prefix(Msg::File)) {}
+}  // namespace
 
-TScanThread::~TScanThread() {
-    RequestStop();
-    wait();
-}
+TScanThread::TScanThread(const VolumeTable& volumes, ScanRequest request, FileAnalyserFactory analysers)
+    : volumes_(&volumes), request_(std::move(request)), analysers_(std::move(analysers)) {}
 
-void TScanThread::run() {
-    Reporter reporter(*this);
-    outcome_ = ScanSource(volumes_, request_, analysers_, reporter, stop_.get_token());
-    reporter.Send();
+ScanOutcome TScanThread::operator()(JobProgress& progress) const {
+    ScanLines lines(progress);
+    return ScanSource(*volumes_, request_, analysers_, lines, progress.StopToken());
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "search/Duplicates.h"
 
+#include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "platform/Text.h"
 
@@ -122,7 +123,8 @@ SearchScope EffectiveScope(const DuplicateQuery& query) {
 // Equal keys have equal hashes, so a group lies within a run of equal hashes: sorting the small
 // hashes, which lie beside each other, is far cheaper than sorting by keys that lie all over the
 // collection's memory, and the keys are compared only within a run and between groups.
-DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const DuplicateQuery& query) {
+DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const DuplicateQuery& query,
+                               JobProgress* progress) {
     DuplicateGroups result;
     if (!query.compareName && !query.compareTag && !query.compareProperty) return result;
     const SearchScope scope = EffectiveScope(query);
@@ -132,6 +134,7 @@ DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const
         if (!InScope(tree, p, scope)) continue;
         if (const std::optional<Key> key = KeyOf(tree, p, query)) hashes.emplace_back(KeyHash(*key, numbersOnly), p);
     }
+    if (progress) progress->Step(MessageText(Msg::Sorting) + QStringLiteral("..."));
     std::sort(hashes.begin(), hashes.end());
 
     std::vector<Group> groups;

@@ -4,6 +4,7 @@
 // duration (the respects compared), letters A to Z compared without case.
 
 #include "core/CollectionTree.h"
+#include "platform/BackgroundJob.h"
 #include "search/SearchScope.h"
 
 #include <vector>
@@ -34,8 +35,10 @@ struct DuplicateGroups {
 // With compareTag or compareAudio the scope is files only, whatever the query says.
 SearchScope EffectiveScope(const DuplicateQuery& query);
 
-// The groups among the nodes from `start` on; none when no respect but the audio is compared.
-DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const DuplicateQuery& query);
+// The groups among the nodes from `start` on; none when no respect but the audio is compared. As
+// a background job's work, it reports the step "Sorting..." once the candidates are gathered.
+DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const DuplicateQuery& query,
+                               JobProgress* progress = nullptr);
 
 // Each group split into the groups of its members that agree in the name, tag and property
 // respects the query compares; parts of one member are dropped. Unchanged when it compares none.

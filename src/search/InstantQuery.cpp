@@ -62,6 +62,18 @@ bool IsTextField(QueryField field) {
     }
 }
 
+bool ReadsRecordFields(QueryField field) {
+    switch (field) {
+        case QueryField::Name:
+        case QueryField::Path:
+        case QueryField::Volume:
+        case QueryField::Extension:
+        case QueryField::Is:
+        case QueryField::Marked: return false;
+        default: return true;
+    }
+}
+
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -127,6 +139,7 @@ public:
     }
 
     bool UsesAncestors() const { return usesAncestors_; }
+    bool UsesRecordFields() const { return usesRecordFields_; }
 
 private:
     bool AtEnd() const { return pos_ >= text_.size(); }
@@ -226,6 +239,7 @@ private:
     // The values after "field:", alternatives joined by "|".
     QueryNode FieldTerm(QueryField field, std::size_t fieldStart) {
         if (field == QueryField::Path || field == QueryField::Volume) usesAncestors_ = true;
+        usesRecordFields_ = usesRecordFields_ || ReadsRecordFields(field);
         QueryNode any{QueryNodeKind::Any};
         while (true) {
             const std::size_t valueStart = pos_;
@@ -336,6 +350,7 @@ private:
     bool matchCase_;
     std::size_t pos_ = 0;
     bool usesAncestors_ = false;
+    bool usesRecordFields_ = false;
 };
 
 // The terms that must all hold at the top of a query.
@@ -373,6 +388,7 @@ std::variant<InstantQuery, QueryError> InstantQuery::Parse(std::string_view text
         query.root_ = parser.Run();
         query.matchCase_ = matchCase;
         query.usesAncestors_ = parser.UsesAncestors();
+        query.usesRecordFields_ = parser.UsesRecordFields();
         return query;
     } catch (const Failure& failure) {
         return QueryError{int(Utf8Length(text.substr(0, failure.offset))) + 1, failure.message};

@@ -86,6 +86,8 @@ public:
     bool MatchCase() const { return matchCase_; }
     // True when a term reads the folder path or the volume of a node.
     bool UsesAncestors() const { return usesAncestors_; }
+    // True when a term reads more of a record than its name and mark: numbers or tag texts.
+    bool UsesRecordFields() const { return usesRecordFields_; }
     // True when whatever this query finds, `older` finds too: its results can be filtered
     // instead of searching everything again.
     bool Narrows(const InstantQuery& older) const;
@@ -94,6 +96,7 @@ private:
     QueryNode root_;
     bool matchCase_ = false;
     bool usesAncestors_ = false;
+    bool usesRecordFields_ = false;
 };
 
 }  // namespace velmora

@@ -22,17 +22,17 @@ QString InstantColumnHeader(const InstantColumn& column) {
 }
 
 InstantResultTexts::InstantResultTexts(const CollectionTree& tree, PathRule rule, bool showExtensions)
-    : tree_(tree), rule_(std::move(rule)), showExtensions_(showExtensions) {}
+    : tree_(tree), directories_(tree, std::move(rule)), showExtensions_(showExtensions) {}
 
 QString InstantResultTexts::Text(const InstantColumn& column, bool firstColumn, Position position) const {
     const bool folder = tree_.HasChildren(position) || tree_.Level(position) <= 1;
     if (firstColumn && tree_.Level(position) == 1) {
         // A volume as the view tree shows it.
         const std::string_view name = RecordName(tree_.Text(position));
-        return DisplayedName(rule_.fullPath ? name : VolumeLabelPart(name));
+        return DisplayedName(directories_.Rule().fullPath ? name : VolumeLabelPart(name));
     }
     if (firstColumn) return RowCaption(tree_.Text(position), folder, showExtensions_);
-    if (column.directory) return NodeDirectory(tree_, position, rule_);
+    if (column.directory) return directories_.Of(position);
     return ColumnText(column.kind, tree_.Text(position), folder);
 }
 

@@ -41,7 +41,7 @@ public:
 
 private:
     const CollectionTree& tree_;
-    PathRule rule_;
+    DirectoryTexts directories_;
     bool showExtensions_;
 };
 

@@ -22,20 +22,25 @@ constexpr int kChunksPerThread = 8;
 
 // A text of a node as a query compares it: either already in the compared form, or ASCII whose
 // letters are still to be lowered.
+// With an end byte, the text ends at its first end byte: a field of a record, read in place.
 struct Haystack {
     std::string_view text;
     bool lowerAscii = false;
+    char end = '\0';
 
     bool Contains(std::string_view part) const {
-        return lowerAscii ? ContainsLowered(text, part) : ContainsBytes(text, part);
+        return lowerAscii ? ContainsLowered(text, part, end) : ContainsBytes(text, part);
     }
-    bool Equals(std::string_view part) const { return lowerAscii ? EqualsLowered(text, part) : text == part; }
 };
 
-std::string_view RecordTitle(std::string_view record) {
-    RecordTextViews texts;
-    RecordTexts(record, texts);
-    return texts[0];
+constexpr char kNameEnd = '\x01';
+constexpr char kTitleStart = '\x15';
+constexpr char kTitleEnd = '\x16';
+
+// A file record's title and what follows it, up to the title's end byte.
+Haystack RecordTitle(std::string_view record) {
+    const std::size_t start = record.find(kTitleStart);
+    return {start == std::string_view::npos ? std::string_view() : record.substr(start + 1), true, kTitleEnd};
 }
 
 // The directories above the nodes of a scan in pre-order: the folder path within the volume
@@ -143,11 +148,12 @@ private:
             case QueryField::Name: return NameOf(position, entry).Contains(term.text);
             case QueryField::Extension: {
                 if (!file) return false;
-                Haystack name = FoldedName(position, entry);
-                const std::size_t dot = name.text.rfind('.');
+                std::string_view name = entry.name == kInRecord ? RecordName(tree_.Text(position))
+                                                                : index_.Stored(entry.name);
+                const std::size_t dot = name.rfind('.');
                 if (dot == std::string_view::npos) return false;
-                name.text.remove_prefix(dot + 1);
-                return name.Equals(term.text);
+                name.remove_prefix(dot + 1);
+                return entry.name == kInRecord ? EqualsLowered(name, term.text) : name == term.text;
             }
             case QueryField::Path: return trail_->PathOf(position).Contains(term.text);
             case QueryField::Volume: return trail_->Volume().Contains(term.text);
@@ -197,13 +203,11 @@ private:
         return value >= term.range.low && value <= term.range.high;
     }
 
-    Haystack FoldedName(Position position, const IndexedNode& entry) const {
-        if (entry.name == kInRecord) return {RecordName(tree_.Text(position)), true};
-        return {index_.Stored(entry.name)};
-    }
-
     Haystack NameOf(Position position, const IndexedNode& entry) {
-        if (folded_) return FoldedName(position, entry);
+        if (folded_) {
+            if (entry.name == kInRecord) return {tree_.Text(position), true, kNameEnd};
+            return {index_.Stored(entry.name)};
+        }
         const std::string_view name = RecordName(tree_.Text(position));
         if (name.find('%') == std::string_view::npos) return {name};
         scratch_ = DisplayedName(name).toStdString();
@@ -224,8 +228,7 @@ private:
         const IndexedTags& tags = index_.Tags(entry.tags);
         switch (field) {
             case QueryField::Title:
-                return entry.title == kInRecord ? Haystack{RecordTitle(tree_.Text(position)), true}
-                                                : Haystack{index_.Stored(entry.title)};
+                return entry.title == kInRecord ? RecordTitle(tree_.Text(position)) : Haystack{index_.Stored(entry.title)};
             case QueryField::Artist: return {index_.Stored(tags.artist)};
             case QueryField::Album: return {index_.Stored(tags.album)};
             default: return {index_.Stored(tags.comment)};

@@ -1,7 +1,7 @@
 #include "search/NameSearch.h"
 
-#include "browser/BrowserTexts.h"
 #include "core/RecordCodec.h"
+#include "platform/CatalogueNames.h"
 #include "platform/Text.h"
 #include "search/CaseFolding.h"
 
@@ -11,9 +11,9 @@ namespace {
 
 // The name as the browser shows it. Only a name with an escape ("%XX") looks different from its
 // stored form, and only such a name costs a conversion.
-std::string_view ShownName(std::string_view stored, std::string& buffer) {
+std::string_view Shown(std::string_view stored, std::string& buffer) {
     if (stored.find('%') == std::string_view::npos) return stored;
-    buffer = DisplayedName(stored).toStdString();
+    ShownName(stored, buffer);
     return buffer;
 }
 
@@ -47,7 +47,7 @@ std::vector<Position> FindByName(const CollectionTree& tree, Position start, con
     std::string shown;
     for (Position p = start; p < tree.Count(); ++p) {
         if (!InScope(tree, p, query.scope)) continue;
-        std::string_view name = ShownName(RecordName(tree.Text(p)), shown);
+        std::string_view name = Shown(RecordName(tree.Text(p)), shown);
         if (!query.matchCase) name = lower.Lower(name);
         bool all = true;
         for (const std::string& word : words) {

@@ -22,7 +22,7 @@ struct NameQuery {
 std::vector<std::string> SplitSearchWords(std::string_view text);
 
 // The positions from `start` on, in tree order, of the nodes in scope whose name as the browser
-// shows it (DisplayedName of RecordName: "50%20off.mp3", not its stored "50%2520off.mp3") holds
+// shows it (ShownName of RecordName: "50%20off.mp3", not its stored "50%2520off.mp3") holds
 // every word; case is ignored by the user's locale unless matchCase. A text without words finds
 // nothing. Asterisks and question marks are ordinary characters.
 std::vector<Position> FindByName(const CollectionTree& tree, Position start, const NameQuery& query);

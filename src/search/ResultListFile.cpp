@@ -2,9 +2,8 @@
 
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
-#include "core/SafeFileWriter.h"
 #include "platform/CatalogueNames.h"
-#include "platform/FileAttributes.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,9 +101,7 @@ std::string DuplicateListFile(const CollectionTree& tree, const DuplicateGroups&
 }
 
 bool WriteResultListFile(const QString& path, const std::string& content) {
-    if (QFileInfo::exists(path)) ClearReadOnly(path);
-    SafeFileWriter writer(path);
-    return writer.Open() && writer.Write(content) && writer.Commit() != SafeFileWriter::Outcome::Failed;
+    return WriteWholeFile(path, content, IfReadOnly::kMakeWritable) == 0;
 }
 
 }  // namespace velmora

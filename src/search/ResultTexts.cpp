@@ -120,15 +120,24 @@ QString NodeDirectory(const CollectionTree& tree, Position position, const PathR
     return QFile::decodeName(DiskPathOf(QFile::encodeName(rule.driveRoot), below));
 }
 
+QString DirectoryTexts::Of(Position position) const {
+    const Position parent = tree_->Parent(position);
+    if (parent != parent_ || parent == kNoPosition) {
+        text_ = NodeDirectory(*tree_, position, rule_);
+        parent_ = parent;
+    }
+    return text_;
+}
+
 ResultTexts::ResultTexts(const CollectionTree& tree, PathRule rule, bool showExtensions)
-    : tree_(tree), rule_(std::move(rule)), showExtensions_(showExtensions) {}
+    : tree_(tree), directories_(tree, std::move(rule)), showExtensions_(showExtensions) {}
 
 QString ResultTexts::Text(ResultColumn column, Position position) const {
     const bool file = IsFileNode(tree_, position);
     const std::string_view record = tree_.Text(position);
     switch (column) {
         case ResultColumn::Name: return RowCaption(record, !file, showExtensions_);
-        case ResultColumn::Directory: return NodeDirectory(tree_, position, rule_);
+        case ResultColumn::Directory: return directories_.Of(position);
         case ResultColumn::Volume: return VolumeText(position);
         default: break;
     }
@@ -179,7 +188,7 @@ QString ResultTexts::VolumeText(Position position) const {
 }
 
 QString ResultTexts::PathLine(Position position) const {
-    const QChar separator = rule_.driveRoot.isEmpty() ? u'\\' : u'/';
+    const QChar separator = Rule().driveRoot.isEmpty() ? u'\\' : u'/';
     return Text(ResultColumn::Directory, position) + separator + Text(ResultColumn::Name, position);
 }
 

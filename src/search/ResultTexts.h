@@ -69,6 +69,21 @@ struct PathRule {
 
 QString NodeDirectory(const CollectionTree& tree, Position position, const PathRule& rule);
 
+// NodeDirectory for rows one after another: the text of a folder is made once for a run of its
+// rows.
+class DirectoryTexts {
+public:
+    DirectoryTexts(const CollectionTree& tree, PathRule rule) : tree_(&tree), rule_(std::move(rule)) {}
+    QString Of(Position position) const;
+    const PathRule& Rule() const { return rule_; }
+
+private:
+    const CollectionTree* tree_;
+    PathRule rule_;
+    mutable Position parent_ = kNoPosition;
+    mutable QString text_;
+};
+
 // A column's shown text and sort value for found nodes.
 class ResultTexts {
 public:
@@ -83,7 +98,7 @@ public:
     double SortNumber(ResultColumn column, Position position) const;
 
     const CollectionTree& Tree() const { return tree_; }
-    const PathRule& Rule() const { return rule_; }
+    const PathRule& Rule() const { return directories_.Rule(); }
     // The Volume column tells where each volume's drive is mounted from these.
     void SetVolumeMounts(std::shared_ptr<const VolumeMounts> mounts) { mounts_ = std::move(mounts); }
 
@@ -91,7 +106,7 @@ private:
     QString VolumeText(Position position) const;
 
     const CollectionTree& tree_;
-    PathRule rule_;
+    DirectoryTexts directories_;
     bool showExtensions_;
     std::shared_ptr<const VolumeMounts> mounts_;
 };

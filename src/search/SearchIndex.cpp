@@ -11,13 +11,15 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 namespace velmora {
 namespace {
 
 constexpr std::size_t kMaxStoredLength = 0xFFFF;
-constexpr int kStopCheckInterval = 4096;
+constexpr std::size_t kStopCheckInterval = 4096;
+constexpr std::size_t kMinimumPart = 65536;
 
 template <typename T>
 T Clamped(std::int64_t value) {
@@ -54,26 +56,29 @@ IndexedKind KindOf(const CollectionTree& tree, Position position) {
     return tree.HasChildren(position) ? IndexedKind::Folder : IndexedKind::File;
 }
 
+// The index of one range of the tree: its nodes, and a store and tag table of its own, joined to
+// the others' afterwards.
 class SearchIndex::Builder {
 public:
-    explicit Builder(SearchIndex& index) : index_(index) {
-        index_.store_.assign(kEmptyText, '\0');  // the length of the empty text
-        index_.tags_.push_back({kEmptyText, kEmptyText, kEmptyText});
+    explicit Builder(IndexContent content = IndexContent::Everything) : content_(content) {
+        store_.assign(kEmptyText, '\0');  // the length of the empty text
+        tags_.push_back({kEmptyText, kEmptyText, kEmptyText});
     }
 
-    void Add(const CollectionTree& tree, Position position) {
+    IndexedNode Node(const CollectionTree& tree, Position position) {
         const std::string_view record = tree.Text(position);
         const IndexedKind kind = KindOf(tree, position);
+        IndexedNode node{};
+        node.name = NameRef(RecordName(record));
+        node.title = kEmptyText;
+        node.flags = std::uint8_t(kind) | (IsMarked(record) ? IndexedNode::kMarked : 0);
+        if (content_ == IndexContent::NamesOnly) return node;
+
         RecordNumberFields n{};
         RecordTextViews texts;
         RecordFields(record, n, texts);
-
-        IndexedNode node{};
-        node.title = kEmptyText;
-        node.name = NameRef(RecordName(record));
         node.sizeKiB = Clamped<std::uint32_t>(n[0]);
         node.duration = n[1];
-        node.flags = std::uint8_t(kind) | (IsMarked(record) ? IndexedNode::kMarked : 0);
         std::int64_t bitrate = kind == IndexedKind::Header ? 0 : EstimateBitrate(n[0], n[1]);
         if (kind == IndexedKind::File) {
             if (n[1] > 0) bitrate = SnapBitrate(bitrate, n[2], n[3], n[4], n[5]);
@@ -88,7 +93,26 @@ public:
             node.year = Clamped<std::uint16_t>(LeadingNumber(texts[4]));
         }
         node.bitrate = Clamped<std::uint16_t>(bitrate);
-        index_.nodes_.push_back(node);
+        return node;
+    }
+
+    // Moves the texts and tags onto the index's, the references of `nodes` following them.
+    void JoinTo(SearchIndex& index, IndexedNode* nodes, std::size_t count) const {
+        const auto storeShift = std::uint32_t(index.store_.size() - kEmptyText);
+        const auto tagsShift = std::uint32_t(index.tags_.size() - 1);
+        const auto shifted = [storeShift](std::uint32_t ref) {
+            return ref == kInRecord || ref == kEmptyText ? ref : ref + storeShift;
+        };
+        index.store_.insert(index.store_.end(), store_.begin() + kEmptyText, store_.end());
+        for (auto tags = tags_.begin() + 1; tags != tags_.end(); ++tags) {
+            index.tags_.push_back({shifted(tags->artist), shifted(tags->album), shifted(tags->comment)});
+        }
+        if (storeShift == 0 && tagsShift == 0) return;
+        for (IndexedNode* node = nodes; node != nodes + count; ++node) {
+            node->name = shifted(node->name);
+            node->title = shifted(node->title);
+            if (node->tags != 0) node->tags += tagsShift;
+        }
     }
 
 private:
@@ -98,11 +122,10 @@ private:
             while (cut > 0 && (folded[cut] & 0xC0) == 0x80) --cut;
             folded = folded.substr(0, cut);
         }
-        std::vector<char>& store = index_.store_;
-        const std::uint32_t offset = std::uint32_t(store.size() + 2);
-        store.push_back(char(folded.size() & 0xFF));
-        store.push_back(char(folded.size() >> 8));
-        store.insert(store.end(), folded.begin(), folded.end());
+        const std::uint32_t offset = std::uint32_t(store_.size() + 2);
+        store_.push_back(char(folded.size() & 0xFF));
+        store_.push_back(char(folded.size() >> 8));
+        store_.insert(store_.end(), folded.begin(), folded.end());
         return offset;
     }
 
@@ -125,8 +148,8 @@ private:
         // The files of an album mostly follow one another with the same texts.
         if (artist == lastArtist_ && album == lastAlbum_ && comment == lastComment_) return lastTags_;
         const TagsKey key{SharedText(artist), SharedText(album), SharedText(comment)};
-        const auto [found, added] = tagsEntries_.try_emplace(key, std::uint32_t(index_.tags_.size()));
-        if (added) index_.tags_.push_back({key.artist, key.album, key.comment});
+        const auto [found, added] = tagsEntries_.try_emplace(key, std::uint32_t(tags_.size()));
+        if (added) tags_.push_back({key.artist, key.album, key.comment});
         lastArtist_ = artist;
         lastAlbum_ = album;
         lastComment_ = comment;
@@ -134,23 +157,48 @@ private:
         return lastTags_;
     }
 
-    SearchIndex& index_;
+    IndexContent content_;
+    std::vector<char> store_;
+    std::vector<IndexedTags> tags_;
     std::unordered_map<std::string, std::uint32_t> shared_;
     std::unordered_map<TagsKey, std::uint32_t, TagsKeyHash> tagsEntries_;
     std::string_view lastArtist_, lastAlbum_, lastComment_;
     std::uint32_t lastTags_ = 0;
 };
 
-std::optional<SearchIndex> SearchIndex::Build(const CollectionTree& tree, std::stop_token stop) {
+std::optional<SearchIndex> SearchIndex::Build(const CollectionTree& tree, std::stop_token stop, IndexContent content) {
+    static std::atomic<std::uint64_t> builds{0};
     SearchIndex index;
     index.tree_ = &tree;
-    static std::atomic<std::uint64_t> builds{0};
     index.generation_ = ++builds;
-    index.nodes_.reserve(std::size_t(tree.Count()));
-    Builder builder(index);
-    for (Position p = 0; p < tree.Count(); ++p) {
-        if (p % kStopCheckInterval == 0 && stop.stop_requested()) return std::nullopt;
-        builder.Add(tree, p);
+    const auto count = std::size_t(tree.Count());
+    index.nodes_.resize(count);
+    // One range of the tree per core, each with its own builder.
+    const std::size_t parts =
+        std::clamp<std::size_t>(count / kMinimumPart, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<Builder> builders;
+    for (std::size_t part = 0; part < parts; ++part) builders.emplace_back(content);
+    std::atomic<bool> stopped{false};
+    const auto partBegin = [&](std::size_t part) { return count * part / parts; };
+    const auto build = [&](std::size_t part) {
+        for (std::size_t p = partBegin(part); p < partBegin(part + 1); ++p) {
+            if (p % kStopCheckInterval == 0 && (stopped || stop.stop_requested())) {
+                stopped = true;
+                return;
+            }
+            index.nodes_[p] = builders[part].Node(tree, Position(p));
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t part = 1; part < parts; ++part) helpers.emplace_back(build, part);
+        build(0);
+    }
+    if (stopped) return std::nullopt;
+    index.store_.assign(kEmptyText, '\0');
+    index.tags_.push_back({kEmptyText, kEmptyText, kEmptyText});
+    for (std::size_t part = 0; part < parts; ++part) {
+        builders[part].JoinTo(index, index.nodes_.data() + partBegin(part), partBegin(part + 1) - partBegin(part));
     }
     index.store_.shrink_to_fit();
     index.tags_.shrink_to_fit();

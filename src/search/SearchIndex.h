@@ -54,10 +54,15 @@ struct IndexedTags {
     std::uint32_t artist, album, comment;  // offsets into the store
 };
 
+// What an index holds of each node: everything, or only its kind, name and mark, enough for a
+// query that reads nothing else (built several times faster, for a single query).
+enum class IndexContent { Everything, NamesOnly };
+
 class SearchIndex {
 public:
     // The index of every node of the tree; nothing when stopped first.
-    static std::optional<SearchIndex> Build(const CollectionTree& tree, std::stop_token stop = {});
+    static std::optional<SearchIndex> Build(const CollectionTree& tree, std::stop_token stop = {},
+                                            IndexContent content = IndexContent::Everything);
 
     const CollectionTree& Tree() const { return *tree_; }
     // Different for every index built.

@@ -6,7 +6,8 @@
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -15,7 +16,18 @@
 namespace velmora {
 
 bool IsAsciiText(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time: none has its top bit set.
+    constexpr std::uint64_t kTopBits = 0x8080808080808080;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & kTopBits) return false;
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    }
+    return true;
 }
 
 std::string FoldedText(std::string_view text) {
@@ -64,7 +76,8 @@ bool SameLowered(const char* text, const char* part, std::size_t n) {
 
 }  // namespace
 
-bool ContainsLowered(std::string_view text, std::string_view part) {
+bool ContainsLowered(std::string_view text, std::string_view part, char end) {
+    if (end != '\0' && part.find(end) != std::string_view::npos) text = text.substr(0, text.find(end));
     if (part.empty()) return true;
     if (text.size() < part.size()) return false;
     const std::size_t m = part.size();
@@ -73,26 +86,30 @@ bool ContainsLowered(std::string_view text, std::string_view part) {
 #if defined(__SSE2__)
     // Sixteen places at a time: where the first and the last byte of the part match, the rest is
     // compared. Setting bit 0x20 lowers a letter and matches a lower-case letter only with itself
-    // and its upper case; other bytes compare as they are.
+    // and its upper case; other bytes compare as they are. A place after the end byte is none.
     const auto caseBit = [](char c) { return char(c >= 'a' && c <= 'z' ? 0x20 : 0); };
     const __m128i first = _mm_set1_epi8(part[0]);
     const __m128i lastByte = _mm_set1_epi8(part[m - 1]);
     const __m128i firstCase = _mm_set1_epi8(caseBit(part[0]));
     const __m128i lastCase = _mm_set1_epi8(caseBit(part[m - 1]));
+    const __m128i endByte = _mm_set1_epi8(end);
     for (; i + 16 <= last + 1; i += 16) {
-        const __m128i begins = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)), firstCase);
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
         const __m128i ends =
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i + m - 1)), lastCase);
-        unsigned candidates = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(begins, first), _mm_cmpeq_epi8(ends, lastByte))));
+        unsigned candidates = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(block, firstCase), first), _mm_cmpeq_epi8(ends, lastByte))));
+        const unsigned endAt = end == '\0' ? 0 : unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, endByte)));
+        if (endAt != 0) candidates &= (1u << __builtin_ctz(endAt)) - 1;
         while (candidates != 0) {
             const std::size_t at = i + std::size_t(__builtin_ctz(candidates));
             if (m <= 2 || SameLowered(text.data() + at + 1, part.data() + 1, m - 2)) return true;
             candidates &= candidates - 1;
         }
+        if (endAt != 0) return false;
     }
 #endif
-    for (; i <= last; ++i) {
+    for (; i <= last && (end == '\0' || text[i] != end); ++i) {
         if (AsciiLower(text[i]) == part[0] && SameLowered(text.data() + i + 1, part.data() + 1, m - 1)) return true;
     }
     return false;

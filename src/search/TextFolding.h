@@ -15,8 +15,9 @@ bool IsAsciiText(std::string_view text);
 std::string FoldedText(std::string_view text);
 
 // True when `part`, folded, occurs in ASCII `text` once its letters are lowered: a search in
-// place, without folding a copy. An empty part always occurs.
-bool ContainsLowered(std::string_view text, std::string_view part);
+// place, without folding a copy. With an end byte, only the text before its first end byte
+// counts. An empty part always occurs.
+bool ContainsLowered(std::string_view text, std::string_view part, char end = '\0');
 // True when ASCII `text` with its letters lowered equals `part`.
 bool EqualsLowered(std::string_view text, std::string_view part);
 

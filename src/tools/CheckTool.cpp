@@ -6,13 +6,14 @@
 #include "audio/Id3v2Loader.h"
 #include "audio/MpegAudio.h"
 #include "core/DerivedValues.h"
-#include "core/SafeFileWriter.h"
-#include "platform/FileAttributes.h"
+#include "core/FileErrorText.h"
 #include "platform/Text.h"
-#include "scan/FolderListing.h"
+#include "platform/files/FileErrors.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/SafeFileWriter.h"
+#include "play/PlaylistFile.h"
 #include "tools/CheckNames.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -40,13 +41,36 @@ struct Totals {
 struct Album {
     QString folderName;
     std::vector<CheckReportRow> rows;  // row 0: the album
-    QStringList playlist;
+    std::vector<QByteArray> playlist;  // the files' full paths
     Totals total;
     std::array<Totals, 10> discs{};
 };
 
-bool IsMpegAudio(const QByteArray& name) {
-    return AudioFormatOfName(std::string_view(name.constData(), std::size_t(name.size()))) == AudioFormat::kMpegAudio;
+constexpr char kNotReadable[] = "Not readable";
+
+bool IsMpegAudio(std::string_view name) { return AudioFormatOfName(name) == AudioFormat::kMpegAudio; }
+
+std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+
+// A name as text: its bytes when they are UTF-8, else the 8-bit text of an older program
+// (Windows-1252), so that a title keeps its letters.
+QString NameText(const QByteArray& name) {
+    if (IsValidUtf8(View(name))) return QString::fromUtf8(name);
+    return QString::fromStdString(Windows1252ToUtf8(View(name)));
+}
+
+// The name as one line of the track list: control characters (a line end) become blanks.
+QString OnOneLine(QString name) {
+    for (QChar& c : name) {
+        if (c.unicode() < u' ') c = u' ';
+    }
+    return name;
+}
+
+QByteArray LastComponent(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
+
+QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 QString Line(const CheckReportRow& row, const std::array<qsizetype, 4>& widths) {
@@ -95,22 +119,24 @@ QStringList TrackListLines(Album& album) {
     return lines;
 }
 
-// True when the folder's file `name` holds exactly bytes.
-bool FileHolds(const std::shared_ptr<FolderHandle>& folder, const QByteArray& path, const std::string& bytes) {
-    AudioFile file(NativePath(folder, path));
-    if (!file.IsOpen() || file.Size() != std::int64_t(bytes.size())) return false;
+// True when the file holds exactly bytes.
+bool FileHolds(const FileLocation& file, const std::string& bytes) {
+    AudioFile opened(file);
+    if (!opened.IsOpen() || opened.Size() != std::int64_t(bytes.size())) return false;
     std::string held(bytes.size(), '\0');
-    return file.ReadExact(0, held.data(), held.size()) && held == bytes;
+    return opened.ReadExact(0, held.data(), held.size()) && held == bytes;
 }
 
-// Writes the lines, each ended by CR LF, unless the file holds them already.
-bool WriteLines(const std::shared_ptr<FolderHandle>& folder, const QByteArray& path, const QStringList& lines) {
+// Writes the bytes unless the file holds them already, making a read-only file writable; 0, or
+// why it failed.
+int WriteListFile(const FileLocation& file, const std::string& bytes) {
+    return FileHolds(file, bytes) ? 0 : WriteWholeFile(file, bytes, IfReadOnly::kMakeWritable);
+}
+
+std::string TextLines(const QStringList& lines) {
     std::string bytes;
     for (const QString& line : lines) (bytes += line.toStdString()) += "\r\n";
-    if (FileHolds(folder, path, bytes)) return true;
-    ClearReadOnly(path);
-    SafeFileWriter writer(path);
-    return writer.Open() && writer.Write(bytes) && writer.Commit() != SafeFileWriter::Outcome::Failed;
+    return bytes;
 }
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
@@ -150,11 +176,12 @@ bool StartsWithId3v2Tag(AudioFile& file) {
     return file.ReadExact(0, header.data(), header.size()) && IsId3v2Header(header);
 }
 
-// Tags one file from the names, unless its tag is that one already, and removes an ID3v2 tag;
-// false when that fails.
-bool TagFile(TMPEGAudio& mpeg, AudioFile& file, const QByteArray& path, const QString& fileName, const QString& folderName) {
+// Tags one file from the names, unless its tag is that one already, and removes an ID3v2 tag; 0
+// when done, else the reason to report (-1 for a track that is no number).
+int TagFile(TMPEGAudio& mpeg, AudioFile& file, const FileLocation& path, const QString& fileName,
+            const QString& folderName) {
     const CheckTagParts parts = TagPartsOfNames(fileName, folderName);
-    if (parts.track < 0) return false;
+    if (parts.track < 0) return -1;
     mpeg.SetTitle(parts.title.toStdString());
     mpeg.SetArtist(parts.artist.toStdString());
     mpeg.SetAlbum(parts.album.toStdString());
@@ -163,85 +190,122 @@ bool TagFile(TMPEGAudio& mpeg, AudioFile& file, const QByteArray& path, const QS
     mpeg.SetTrack(std::uint8_t(std::clamp(parts.track, 0, 255)));
     mpeg.SetGenre(kNoGenre);
     if (!mpeg.TagIsWritten()) {
-        ClearReadOnly(path);
-        if (mpeg.WriteTag() != 0) return false;
+        if (const int error = mpeg.WriteTag(IfReadOnly::kMakeWritable)) return error;
     }
-    if (!StartsWithId3v2Tag(file)) return true;  // the ID3v1 tag at the end does not move it
+    if (!StartsWithId3v2Tag(file)) return 0;  // the ID3v1 tag at the end does not move it
     Tid3v2tag id3v2;
-    if (id3v2.LoadFromFile(path, 0) != 0) return true;  // no sound ID3v2 tag to remove
-    return id3v2.RemoveTag() == id3v2::RemoveResult::Removed;
+    if (id3v2.LoadFromFile(path, 0) != 0) return 0;  // no sound ID3v2 tag to remove
+    if (id3v2.RemoveTag() == id3v2::RemoveResult::Removed) return 0;
+    return id3v2.RemoveError() != 0 ? id3v2.RemoveError() : -1;
+}
+
+// The entry's status, not following a link; errno when there is none.
+int EntryStatus(const FileLocation& path, struct stat& status) {
+    return ::fstatat(path.AtFolder(), path.AtName(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
+QString CheckProblemText(const CheckProblem& problem) {
+    return problem.error == 0 ? problem.kind : problem.kind + QStringLiteral(": ") + FileErrorText(problem.error);
+}
+
+// A folder as the user named it (for the problems and the caption) and as the system knows it
+// now (for the album name and the playlist's full paths).
+struct CheckTool::Place {
+    QByteArray shown;
+    QByteArray real;
+};
+
 std::vector<CheckProblem> CheckTool::Check(const QByteArray& folder) {
     std::vector<CheckProblem> problems;
-    if (const std::shared_ptr<FolderHandle> handle = OpenFolderAt(folder)) CheckFolder(folder, handle, problems);
+    const std::shared_ptr<FolderHandle> handle = OpenFolderAt(folder);
+    if (!handle) {
+        problems.push_back({folder, kNotReadable, errno});
+        return problems;
+    }
+    const QByteArray real = PathOfFolder(*handle);
+    CheckFolder({folder, real.isEmpty() ? folder : real}, handle, problems);
     return problems;
 }
 
-void CheckTool::CheckFolder(const QByteArray& folder, const std::shared_ptr<FolderHandle>& handle,
+void CheckTool::CheckFolder(const Place& place, const std::shared_ptr<FolderHandle>& handle,
                             std::vector<CheckProblem>& problems) {
-    if (OnFolder) OnFolder(folder);
+    if (OnFolder) OnFolder(place.shown);
     FolderListing listing;
-    if (ListFolder(*handle, listing) != 0) return;
-    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    if (const int error = ListFolder(*handle, listing, IsMpegAudio)) {
+        problems.push_back({place.shown, kNotReadable, error});
+        return;
+    }
     for (const FolderEntry& subfolder : listing.folders) {
+        const Place inner{ChildPath(place.shown, subfolder.diskName), ChildPath(place.real, subfolder.diskName)};
         if (const std::shared_ptr<FolderHandle> opened = OpenSubfolder(*handle, subfolder.diskName)) {
-            CheckFolder(prefix + subfolder.diskName, opened, problems);
+            CheckFolder(inner, opened, problems);
+        } else {
+            problems.push_back({inner.shown, kNotReadable, errno});
         }
     }
-
-    std::vector<QByteArray> files;
-    for (const FolderEntry& file : listing.files) {
-        if (IsMpegAudio(file.diskName)) files.push_back(file.diskName);
-    }
-    if (files.empty()) return;
+    if (listing.files.empty()) return;
+    const QByteArray folderName = LastComponent(place.real);
     Album album;
-    album.folderName = QFile::decodeName(folder.mid(folder.lastIndexOf('/') + 1));
+    album.folderName = NameText(folderName);
     if (!FolderNameValid(album.folderName)) {
-        problems.push_back({folder, QStringLiteral("Name")});
+        problems.push_back({place.shown, QStringLiteral("Name")});
         return;
     }
     album.rows.resize(1);
     TMPEGAudio mpeg;
     mpeg.AutoAnalyse = false;
-    for (const QByteArray& diskName : files) {
-        const QByteArray path = prefix + diskName;
-        const QString name = QFile::decodeName(diskName);
-        const auto problem = [&](const char* kind) { problems.push_back({path, QString::fromLatin1(kind)}); };
+    for (const FolderEntry& entry : listing.files) {
+        const QByteArray path = ChildPath(place.shown, entry.diskName);
+        const QString name = NameText(entry.diskName);
+        const auto problem = [&](const char* kind, int error = 0) {
+            problems.push_back({path, QString::fromLatin1(kind), error});
+        };
         if (!FileNameValid(name, album.folderName)) return problem("Name");
-        const NativePath filePath(handle, path);
-        AudioFile file(filePath);
-        mpeg.SetFileName(filePath);
+        const FileLocation location(handle, path);
+        struct stat status {};
+        if (const int error = EntryStatus(location, status)) return problem("Not Valid", error);
+        if (S_ISLNK(status.st_mode)) return problem("Tag Info", ELOOP);
+        AudioFile file(location);
+        mpeg.SetFileName(location);
         mpeg.Analyse(file);
         if (!mpeg.IsValid()) return problem("Not Valid");
-        const std::int64_t bytes = mpeg.Length();
         const std::int64_t seconds = mpeg.Duration();
-        const std::int64_t rate = seconds > 0 ? SnapBitrate(Rate(bytes, seconds), mpeg.SampleRate() / 10, mpeg.Mode() + 1,
-                                                             mpeg.Version(), mpeg.Layer())
-                                              : 0;
-        if (rate < kMinimumRate || mpeg.SampleRate() < kMinimumSampleRate || mpeg.Mode() > 1 || mpeg.Version() != 1 ||
-            mpeg.Layer() != 3) {
+        const auto snappedRate = [&](std::int64_t bytes) {
+            return seconds > 0 ? SnapBitrate(Rate(bytes, seconds), mpeg.SampleRate() / 10, mpeg.Mode() + 1,
+                                             mpeg.Version(), mpeg.Layer())
+                               : 0;
+        };
+        if (snappedRate(mpeg.Length()) < kMinimumRate || mpeg.SampleRate() < kMinimumSampleRate || mpeg.Mode() > 1 ||
+            mpeg.Version() != 1 || mpeg.Layer() != 3) {
             return problem("Property");
         }
-        if (!TagFile(mpeg, file, path, name, album.folderName)) return problem("Tag Info");
+        if (const int error = TagFile(mpeg, file, location, name, album.folderName)) {
+            return problem("Tag Info", std::max(error, 0));
+        }
+        // Measured with the tags as they are now, so that a second run finds the same list.
+        if (const int error = EntryStatus(location, status)) return problem("Tag Info", error);
+        const std::int64_t bytes = status.st_size;
         const bool variable = mpeg.BitRate() < 0;
-        album.rows.push_back({name.left(name.lastIndexOf(u'.')), SizeText(bytes), FormatShortDuration(seconds),
+        album.rows.push_back({OnOneLine(name.left(name.lastIndexOf(u'.'))), SizeText(bytes), FormatShortDuration(seconds),
                               variable ? QStringLiteral("VBR ") + QString::number(Rate(bytes, seconds))
-                                       : QStringLiteral("CBR ") + QString::number(rate)});
+                                       : QStringLiteral("CBR ") + QString::number(snappedRate(bytes))});
         album.total.bytes += bytes;
         album.total.seconds += seconds;
         Totals& disc = album.discs[std::size_t(name[0].digitValue())];
         disc.bytes += bytes;
         disc.seconds += seconds;
-        album.playlist.append(name);
+        album.playlist.push_back(ChildPath(place.real, entry.diskName));
     }
-    const QByteArray base = prefix + folder.mid(folder.lastIndexOf('/') + 1);
-    const bool written =
-        WriteLines(handle, base + ".txt", TrackListLines(album)) && WriteLines(handle, base + ".m3u", album.playlist);
-    const ListFileCounts counts = written ? CountListFiles(*handle) : ListFileCounts{};
-    if (counts.txt != 1 || counts.m3u != 1) problems.push_back({folder, QStringLiteral("Extra files")});
+    const QByteArray base = ChildPath(place.shown, folderName);
+    int error = WriteListFile(FileLocation(handle, base + ".txt"), TextLines(TrackListLines(album)));
+    if (error == 0) {
+        error = WriteListFile(FileLocation(handle, base + ".m3u"),
+                              PlaylistText(album.playlist, place.real, PlaylistFormat::M3u));
+    }
+    const ListFileCounts counts = error == 0 ? CountListFiles(*handle) : ListFileCounts{};
+    if (counts.txt != 1 || counts.m3u != 1) problems.push_back({place.shown, QStringLiteral("Extra files"), error});
 }
 
 }  // namespace velmora

@@ -1,10 +1,9 @@
 #include "tools/FilterTable.h"
 
-#include "core/SafeFileWriter.h"
 #include "core/TextFile.h"
-#include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
+#include "platform/files/SafeFileWriter.h"
 
 #include <QFileInfo>
 
@@ -51,15 +50,12 @@ FilterFileState LoadFilterFile(const QString& path, ReplacementTable& table) {
 }
 
 bool SaveFilterFile(const QString& path, const ReplacementTable& table) {
-    ClearReadOnly(path);
-    SafeFileWriter writer(path);
-    if (!writer.Open()) return false;
     std::string content;
     for (const ReplacementPair& pair : table) {
         ((((content += kSearchStart) += pair.search) += kReplacementStart) += pair.replacement) += kPairEnd;
         content += "\r\n";
     }
-    return writer.Write(content) && writer.Commit() != SafeFileWriter::Outcome::Failed;
+    return WriteWholeFile(path, content, IfReadOnly::kMakeWritable) == 0;
 }
 
 std::optional<std::string> ApplyReplacementTable(std::string_view text, const ReplacementTable& table) {

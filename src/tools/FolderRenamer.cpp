@@ -1,15 +1,20 @@
 #include "tools/FolderRenamer.h"
 
 #include "audio/AudioFormats.h"
-#include "platform/FileAttributes.h"
 #include "platform/Text.h"
-#include "scan/FolderListing.h"
+#include "platform/files/FolderListing.h"
+#include "platform/files/NameChanges.h"
 #include "tools/NameBuilder.h"
 #include "tools/TagFields.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +26,19 @@ std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std:
 bool Exists(const QByteArray& path) {
     struct stat status {};
     return ::lstat(path.constData(), &status) == 0;
+}
+
+// A name for a file to step aside to, free in the folder and among the names a batch gives:
+// "<stem> (restoring).<ext>", numbered when taken.
+QByteArray TemporaryName(const QByteArray& folder, const QByteArray& name, const std::map<QByteArray, std::size_t>& given) {
+    const QByteArray extension = FileExtension(name);
+    QByteArray stem = name.left(name.size() - extension.size());
+    for (int number = 1;; ++number) {
+        const QByteArray suffix = " (restoring" + (number == 1 ? QByteArray() : ' ' + QByteArray::number(number)) + ')';
+        if (stem.size() + suffix.size() + extension.size() > NAME_MAX) stem.clear();
+        const QByteArray candidate = stem + suffix + extension;
+        if (!given.count(candidate) && !Exists(folder + '/' + candidate)) return candidate;
+    }
 }
 
 // A progress that keeps the one result it hears.
@@ -43,34 +61,45 @@ QByteArray TypedFileName(const QByteArray& currentName, const QByteArray& typed)
     return AsciiLowerCopy(View(FileExtension(typed))) == AsciiLowerCopy(View(extension)) ? typed : typed + extension;
 }
 
-int FolderRenamer::Load(const QByteArray& folder,
-                        const std::function<void(std::size_t done, std::size_t total)>& progress) {
-    folder_ = folder;
-    entries_.clear();
-    changedCount_ = 0;
+RenamerFolder ReadRenamerFolder(const QByteArray& folder, RenameJournal& journal, int preferTag,
+                                const LoadProgress& progress) {
+    RenamerFolder read;
+    read.path = folder;
     FolderListing listing;
-    if (const int error = ListFolderAt(folder, listing); error != 0) return error;
+    if ((read.error = ListFolderAt(folder, listing, IsAudioFileName)) != 0) return read;
     std::vector<QByteArray> names;
     for (const FolderEntry& file : listing.files) {
         if (IsRenamerFile(file.diskName)) names.push_back(file.diskName);
     }
-    const std::map<QByteArray, QByteArray> initialNames = journal_.InitialNames(folder);
-    TagFieldReader reader(preferTag_);
-    entries_.reserve(names.size());
+    read.journal = journal.Read(folder);
+    const std::map<QByteArray, QByteArray> initialNames = std::move(read.journal.initialNames);
+    read.journal.initialNames.clear();
+    TagFieldReader reader(preferTag);
+    read.entries.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         RenameEntry entry{names[i], reader.Read(folder + '/' + names[i], 0, int(i + 1)), {}};
         if (const auto found = initialNames.find(entry.name); found != initialNames.end()) {
             entry.initialName = found->second;
-            ++changedCount_;
         }
-        entries_.push_back(std::move(entry));
+        read.entries.push_back(std::move(entry));
         if (progress) progress(i + 1, names.size());
     }
-    return 0;
+    return read;
+}
+
+int FolderRenamer::Load(const QByteArray& folder, const LoadProgress& progress) {
+    Adopt(ReadRenamerFolder(folder, journal_, preferTag_, progress));
+    return folder_.error;
+}
+
+void FolderRenamer::Adopt(RenamerFolder folder) {
+    folder_ = std::move(folder);
+    changedCount_ = int(std::count_if(folder_.entries.begin(), folder_.entries.end(),
+                                      [](const RenameEntry& entry) { return entry.Changed(); }));
 }
 
 RenameResult FolderRenamer::PlanRename(std::size_t index, std::string_view pattern, const ReplacementTable& table) const {
-    const RenameEntry& entry = entries_[index];
+    const RenameEntry& entry = folder_.entries[index];
     const std::optional<QByteArray> built = BuildFileName(entry.name, entry.texts, pattern, table);
     if (!built) return {RenameOutcome::kRefused, {}, 0};
     if (LocaleSameText(View(*built), View(entry.name))) return {RenameOutcome::kUnchanged, *built, 0};
@@ -79,12 +108,12 @@ RenameResult FolderRenamer::PlanRename(std::size_t index, std::string_view patte
 
 RenameResult FolderRenamer::PlanRenameTo(std::size_t index, const QByteArray& newName) const {
     if (!IsNameInFolder(newName)) return {RenameOutcome::kRefused, newName, 0};
-    if (newName == entries_[index].name) return {RenameOutcome::kUnchanged, newName, 0};
+    if (newName == folder_.entries[index].name) return {RenameOutcome::kUnchanged, newName, 0};
     return {RenameOutcome::kRenamed, newName, 0};
 }
 
 RenameResult FolderRenamer::PlanRestore(std::size_t index) const {
-    const RenameEntry& entry = entries_[index];
+    const RenameEntry& entry = folder_.entries[index];
     if (!entry.Changed()) return {RenameOutcome::kUnchanged, entry.name, 0};
     return PlanRenameTo(index, entry.initialName);
 }
@@ -109,7 +138,49 @@ void FolderRenamer::Restore(const std::vector<std::size_t>& indexes, const Renam
     std::vector<PlannedRename> plans;
     plans.reserve(indexes.size());
     for (const std::size_t index : indexes) plans.push_back({index, PlanRestore(index)});
+    plans = OrderRestores(std::move(plans));
     MakeRenames(plans, progress);
+}
+
+std::vector<FolderRenamer::PlannedRename> FolderRenamer::OrderRestores(std::vector<PlannedRename> plans) const {
+    std::map<QByteArray, std::size_t> holders;  // a name now, and the plan renaming its file
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        if (plans[i].result.outcome == RenameOutcome::kRenamed) holders[folder_.entries[plans[i].index].name] = i;
+    }
+    // Each plan waits for at most one other: the one whose file has its name now.
+    const auto awaited = [&](std::size_t i) -> std::optional<std::size_t> {
+        if (plans[i].result.outcome != RenameOutcome::kRenamed) return std::nullopt;
+        const auto holder = holders.find(plans[i].result.newName);
+        if (holder == holders.end() || holder->second == i) return std::nullopt;
+        return holder->second;
+    };
+    std::map<QByteArray, std::size_t> given;  // names the batch gives: no temporary name may take one
+    for (std::size_t i = 0; i < plans.size(); ++i) given[plans[i].result.newName] = i;
+    enum class State { kWaiting, kOnTheWay, kPlaced };
+    std::vector<State> states(plans.size(), State::kWaiting);
+    std::vector<PlannedRename> ordered;
+    ordered.reserve(plans.size());
+    for (std::size_t start = 0; start < plans.size(); ++start) {
+        std::vector<std::size_t> way;  // each waits for the next
+        std::optional<std::size_t> at = start;
+        for (; at && states[*at] == State::kWaiting; at = awaited(*at)) {
+            states[*at] = State::kOnTheWay;
+            way.push_back(*at);
+        }
+        if (at && states[*at] == State::kOnTheWay) {
+            // A ring: the file the way came back to steps aside first, so the others can follow.
+            PlannedRename& aside = plans[*at];
+            const RenameEntry& entry = folder_.entries[aside.index];
+            aside.from = TemporaryName(folder_.path, entry.name, given);
+            given[aside.from] = *at;
+            ordered.push_back({aside.index, {RenameOutcome::kRenamed, aside.from, 0}, {}, true});
+        }
+        for (auto i = way.rbegin(); i != way.rend(); ++i) {
+            states[*i] = State::kPlaced;
+            ordered.push_back(plans[*i]);
+        }
+    }
+    return ordered;
 }
 
 RenameResult FolderRenamer::MakeRename(std::size_t index, const RenameResult& plan) {
@@ -133,7 +204,7 @@ RenameResult FolderRenamer::Restore(std::size_t index) { return MakeRename(index
 
 void FolderRenamer::MakeRenames(std::vector<PlannedRename>& plans, const RenameProgress& progress) {
     // The batch works in the folder held open: short lookups, and no path too long to reach.
-    const std::shared_ptr<FolderHandle> folder = OpenFolderAt(folder_);
+    const std::shared_ptr<FolderHandle> folder = OpenFolderAt(folder_.path);
     const int openError = folder ? 0 : errno;
     std::vector<JournalRename> renames;
     std::vector<std::size_t> planOf;  // of each rename
@@ -144,34 +215,36 @@ void FolderRenamer::MakeRenames(std::vector<PlannedRename>& plans, const RenameP
             result = {RenameOutcome::kFailed, result.newName, openError};
             continue;
         }
-        const QByteArray& name = entries_[plans[i].index].name;
+        // Only the name changes: a read-only file stays read-only, a link's target is untouched.
+        const QByteArray& name = folder_.entries[plans[i].index].name;
         struct stat status {};
         if (::fstatat(folder->Fd(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             result = {RenameOutcome::kMissing, result.newName, ENOENT};
             continue;
         }
-        if (S_ISLNK(status.st_mode)) {
-            ClearReadOnly(PathOf(plans[i].index));
-        } else if (!(status.st_mode & S_IWUSR)) {
-            ::fchmodat(folder->Fd(), name.constData(), (status.st_mode & 07777) | S_IWUSR, 0);
-        }
-        renames.push_back({name, result.newName, status.st_ino});
+        renames.push_back({plans[i].from.isEmpty() ? name : plans[i].from, result.newName, status.st_ino});
         planOf.push_back(i);
     }
+    std::map<std::size_t, int> asideErrors;  // of entries that could not step aside
     std::size_t heard = 0;
     bool goOn = true;
     const auto tellUpTo = [&](std::size_t end) {
-        for (; goOn && heard < end; ++heard) goOn = progress(plans[heard].index, plans[heard].result);
+        for (; goOn && heard < end; ++heard) {
+            if (!plans[heard].stepsAside) goOn = progress(plans[heard].index, plans[heard].result);
+        }
         return goOn;
     };
     const auto nextRenameOrEnd = [&](std::size_t rename) { return rename < planOf.size() ? planOf[rename] : plans.size(); };
     if (!tellUpTo(nextRenameOrEnd(0)) || renames.empty()) return;
-    const int journalError = journal_.RenameAll(folder_, *folder, renames, [&](std::size_t rename, int error) {
+    const int journalError = journal_.RenameAll(folder_.path, *folder, renames, [&](std::size_t rename, int error) {
         PlannedRename& plan = plans[planOf[rename]];
         if (error == 0) {
-            NoteRenamed(entries_[plan.index], plan.result.newName);
+            NoteRenamed(folder_.entries[plan.index], plan.result.newName);
+        } else if (plan.stepsAside) {
+            asideErrors[plan.index] = error;
         } else {
-            plan.result = {RenameOutcome::kFailed, plan.result.newName, error};
+            const auto aside = asideErrors.find(plan.index);
+            plan.result = {RenameOutcome::kFailed, plan.result.newName, aside == asideErrors.end() ? error : aside->second};
         }
         return tellUpTo(nextRenameOrEnd(rename + 1));
     });
@@ -192,13 +265,15 @@ void FolderRenamer::NoteRenamed(RenameEntry& entry, const QByteArray& newName) {
     }
 }
 
-int FolderRenamer::Delete(std::size_t index) {
-    const QByteArray path = PathOf(index);
-    ClearReadOnly(path);
-    if (::unlink(path.constData()) != 0) return errno;
-    if (entries_[index].Changed()) --changedCount_;
-    entries_.erase(entries_.begin() + std::ptrdiff_t(index));
-    return 0;
+int FolderRenamer::DeleteFile(std::size_t index) const {
+    const std::shared_ptr<FolderHandle> folder = OpenFolderAt(folder_.path);
+    if (!folder) return errno;
+    return RemoveNameAt(folder->Fd(), folder_.entries[index].name.constData());
+}
+
+void FolderRenamer::RemoveEntry(std::size_t index) {
+    if (folder_.entries[index].Changed()) --changedCount_;
+    folder_.entries.erase(folder_.entries.begin() + std::ptrdiff_t(index));
 }
 
 }  // namespace velmora

@@ -4,7 +4,6 @@
 #include "platform/Text.h"
 #include "platform/VolumeIdentity.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -12,6 +11,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,29 +50,55 @@ bool IsDotOrDotDot(const char* name) { return name[0] == '.' && (!name[1] || (na
 // Calls found(name) for each subfolder, hidden ones included, until it returns false. False when
 // the folder cannot be read.
 template <typename Found>
-bool ForEachSubfolder(const QString& path, Found found) {
-    DIR* folder = ::opendir(QFile::encodeName(path).constData());
+bool ForEachSubfolder(const QByteArray& path, Found found) {
+    DIR* folder = ::opendir(path.constData());
     if (!folder) return false;
     while (const dirent* entry = ::readdir(folder)) {
         if (IsDotOrDotDot(entry->d_name) || !IsFolderEntry(::dirfd(folder), entry)) continue;
-        if (!found(QFile::decodeName(entry->d_name))) break;
+        if (!found(QByteArray(entry->d_name))) break;
     }
     ::closedir(folder);
     return true;
 }
 
-bool HasSubfolders(const QString& path) {
+bool HasSubfolders(const QByteArray& path) {
     bool any = false;
-    ForEachSubfolder(path, [&](const QString&) { return !(any = true); });
+    ForEachSubfolder(path, [&](const QByteArray&) { return !(any = true); });
     return any;
 }
 
-QString ChildPath(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+bool IsFolder(const QByteArray& path) {
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool IsBelow(const QString& path, const QString& folder) {
-    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+bool IsBelow(const QByteArray& path, const QByteArray& folder) {
+    return path == folder || path.startsWith(folder.endsWith('/') ? folder : folder + '/');
+}
+
+// The absolute path without empty, "." and ".." components and without a "/" at the end.
+QByteArray CleanPath(const QByteArray& path) {
+    QList<QByteArray> components;
+    for (const QByteArray& component : path.split('/')) {
+        if (component.isEmpty() || component == ".") continue;
+        if (component == "..") {
+            if (!components.isEmpty()) components.removeLast();
+            continue;
+        }
+        components.append(component);
+    }
+    return '/' + components.join('/');
+}
+
+// The watcher takes paths as text: a path whose bytes text cannot carry is not watched.
+std::optional<QString> WatchablePath(const QByteArray& path) {
+    const QString text = QFile::decodeName(path);
+    if (QFile::encodeName(text) != path) return std::nullopt;
+    return text;
 }
 
 }  // namespace
@@ -99,7 +126,7 @@ FolderPlaces SystemFolderPlaces() {
 
 struct FolderTreeModel::Node {
     FolderNodeKind kind;
-    QString path;
+    QByteArray path;
     QString name;
     Node* parent;
     int row = 0;
@@ -110,40 +137,36 @@ struct FolderTreeModel::Node {
 };
 
 // One child found by a listing, with what its expand button needs.
-struct FolderEntry {
+struct FolderTreeModel::Child {
     FolderNodeKind kind;
-    QString path;
+    QByteArray path;
     QString name;
     bool hasSubfolders;
 };
 
-struct FolderListing {
+struct FolderTreeModel::Children {
     bool ok = false;  // false: the folder could not be read
-    std::vector<FolderEntry> entries;
+    std::vector<Child> entries;
 };
 
-namespace {
-
-// The children of a node: the drives (the computer), the network shares, or the subfolders in
-// the sort order. It reads the disk and the drives' labels: it runs off the window thread.
-FolderListing ListChildren(FolderNodeKind kind, const QString& path, const VolumeTable& volumes) {
-    FolderListing listing;
+FolderTreeModel::Children FolderTreeModel::ListChildren(FolderNodeKind kind, const QByteArray& path,
+                                                        const VolumeTable& volumes) {
+    Children listing;
     listing.ok = true;
-    const auto probed = [](FolderNodeKind childKind, const QString& childPath, const QString& name) {
-        return FolderEntry{childKind, childPath, name,
-                           HasSubfolders(childPath) || !QFileInfo(childPath).isReadable()};
+    const auto probed = [](FolderNodeKind childKind, const QByteArray& childPath, const QString& name) {
+        return Child{childKind, childPath, name, HasSubfolders(childPath) || ::access(childPath.constData(), R_OK) != 0};
     };
     switch (kind) {
         case FolderNodeKind::Computer:
             for (const Mount& drive : DriveList(volumes)) {
-                listing.entries.push_back(probed(FolderNodeKind::Folder, drive.mountPoint,
+                listing.entries.push_back(probed(FolderNodeKind::Folder, QFile::encodeName(drive.mountPoint),
                                                  DriveCaption(VolumeLabel(volumes, drive), drive.mountPoint)));
             }
             break;
         case FolderNodeKind::Network:
             for (const Mount& drive : DriveList(volumes)) {
                 if (IsNetworkShare(drive.source)) {
-                    listing.entries.push_back(probed(FolderNodeKind::Folder, drive.mountPoint, drive.source));
+                    listing.entries.push_back(probed(FolderNodeKind::Folder, QFile::encodeName(drive.mountPoint), drive.source));
                 }
             }
             break;
@@ -151,22 +174,22 @@ FolderListing ListChildren(FolderNodeKind kind, const QString& path, const Volum
             break;
         case FolderNodeKind::Desktop:
         case FolderNodeKind::Folder: {
-            std::vector<QString> names;
-            listing.ok = ForEachSubfolder(path, [&](const QString& name) {
-                names.push_back(name);
+            std::vector<std::pair<QString, QByteArray>> names;  // caption and name on disk
+            listing.ok = ForEachSubfolder(path, [&](const QByteArray& name) {
+                names.emplace_back(QFile::decodeName(name), name);
                 return true;
             });
-            std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-                return FolderNodeBefore(FolderNodeKind::Folder, a, FolderNodeKind::Folder, b);
+            std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+                return FolderNodeBefore(FolderNodeKind::Folder, a.first, FolderNodeKind::Folder, b.first);
             });
-            for (const QString& name : names) listing.entries.push_back(probed(FolderNodeKind::Folder, ChildPath(path, name), name));
+            for (const auto& [caption, name] : names) {
+                listing.entries.push_back(probed(FolderNodeKind::Folder, ChildPath(path, name), caption));
+            }
             break;
         }
     }
     return listing;
 }
-
-}  // namespace
 
 FolderTreeModel::FolderTreeModel(const VolumeTable& volumes, FolderPlaces places, QObject* parent)
     : QAbstractItemModel(parent),
@@ -217,8 +240,9 @@ bool FolderTreeModel::SetActive(bool active) {
 
 void FolderTreeModel::Build() {
     beginResetModel();
-    root_ = MakeNode(nullptr, FolderNodeKind::Desktop, places_.desktop, QFileInfo(places_.desktop).fileName());
-    root_->children.push_back(MakeNode(root_.get(), FolderNodeKind::Computer, QString(), QStringLiteral("Computer")));
+    root_ = MakeNode(nullptr, FolderNodeKind::Desktop, QFile::encodeName(places_.desktop),
+                     QFileInfo(places_.desktop).fileName());
+    root_->children.push_back(MakeNode(root_.get(), FolderNodeKind::Computer, {}, QStringLiteral("Computer")));
     endResetModel();
     RequestListing(root_.get());
     RequestListing(ChildWithKind(root_.get(), FolderNodeKind::Computer));
@@ -226,7 +250,7 @@ void FolderTreeModel::Build() {
 }
 
 std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::MakeNode(Node* parent, FolderNodeKind kind,
-                                                                 const QString& path, const QString& name) const {
+                                                                 const QByteArray& path, const QString& name) const {
     auto node = std::make_unique<Node>();
     node->kind = kind;
     node->path = path;
@@ -241,7 +265,7 @@ void FolderTreeModel::SetOptions(FolderOptions options) {
 }
 
 void FolderTreeModel::ApplyOptions() {
-    const auto apply = [&](FolderNodeKind kind, bool wanted, const QString& path, const QString& name) {
+    const auto apply = [&](FolderNodeKind kind, bool wanted, const QByteArray& path, const QString& name) {
         Node* existing = ChildWithKind(root_.get(), kind);
         if (existing && !wanted) {
             RemoveRow(root_.get(), existing->row);
@@ -249,8 +273,8 @@ void FolderTreeModel::ApplyOptions() {
             Insert(root_.get(), MakeNode(root_.get(), kind, path, name), int(root_->children.size()));
         }
     };
-    apply(FolderNodeKind::RecycleBin, options_.testFlag(foRecycleBin), QString(), QStringLiteral("Trash"));
-    apply(FolderNodeKind::Network, options_.testFlag(foNetworkNeighborhood), QString(), QStringLiteral("Network"));
+    apply(FolderNodeKind::RecycleBin, options_.testFlag(foRecycleBin), {}, QStringLiteral("Trash"));
+    apply(FolderNodeKind::Network, options_.testFlag(foNetworkNeighborhood), {}, QStringLiteral("Network"));
 }
 
 void FolderTreeModel::SetDisplayMode(DisplayMode mode) {
@@ -274,7 +298,7 @@ FolderNodeKind FolderTreeModel::Kind(const QModelIndex& index) const {
     return node ? node->kind : FolderNodeKind::Folder;
 }
 
-QString FolderTreeModel::NodePath(const QModelIndex& index) const {
+QByteArray FolderTreeModel::NodePath(const QModelIndex& index) const {
     const Node* node = NodeOf(index);
     if (!node || IsSpecial(node->kind)) return {};
     return node->path;
@@ -298,7 +322,7 @@ FolderTreeModel::Node* FolderTreeModel::ChildWithKind(Node* parent, FolderNodeKi
     return nullptr;
 }
 
-std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::MakeChild(Node* parent, const FolderEntry& entry) const {
+std::unique_ptr<FolderTreeModel::Node> FolderTreeModel::MakeChild(Node* parent, const Child& entry) const {
     std::unique_ptr<Node> child = MakeNode(parent, entry.kind, entry.path, entry.name);
     child->hasSubfolders = entry.hasSubfolders;
     return child;
@@ -317,7 +341,7 @@ void FolderTreeModel::RequestListing(Node* node) {
     node->ticket = ++lastTicket_;
     pending_.emplace(node->ticket, node);
     QMetaObject::invokeMethod(gatherer_.get(), [this, ticket = node->ticket, kind = node->kind, path = node->path] {
-        FolderListing listing = ListChildren(kind, path, volumes_);
+        Children listing = ListChildren(kind, path, volumes_);
         QMetaObject::invokeMethod(this, [this, ticket, listing = std::move(listing)]() mutable {
             const auto found = pending_.find(ticket);
             if (found == pending_.end()) return;  // the node went, or a newer listing is under way
@@ -335,7 +359,7 @@ void FolderTreeModel::ListNow(Node* node) {
     ApplyListing(node, ListChildren(node->kind, node->path, volumes_));
 }
 
-void FolderTreeModel::ApplyListing(Node* node, const FolderListing& listing) {
+void FolderTreeModel::ApplyListing(Node* node, const Children& listing) {
     if (!listing.ok) return;  // not listed: the node keeps its expand button and tries again
     if (!node->listed) {
         node->listed = true;
@@ -353,11 +377,11 @@ void FolderTreeModel::ApplyListing(Node* node, const FolderListing& listing) {
 }
 
 // Folders that went are removed, new ones inserted in their sorted place.
-void FolderTreeModel::UpdateFolders(Node* node, const std::vector<FolderEntry>& entries) {
+void FolderTreeModel::UpdateFolders(Node* node, const std::vector<Child>& entries) {
     if (node->children.empty()) {
         if (entries.empty()) return;
         beginInsertRows(IndexOf(node), 0, int(entries.size()) - 1);
-        for (const FolderEntry& entry : entries) {
+        for (const Child& entry : entries) {
             node->children.push_back(MakeChild(node, entry));
             node->children.back()->row = int(node->children.size()) - 1;
         }
@@ -367,10 +391,10 @@ void FolderTreeModel::UpdateFolders(Node* node, const std::vector<FolderEntry>& 
     for (int row = int(node->children.size()) - 1; row >= 0; --row) {
         const Node* child = node->children[std::size_t(row)].get();
         if (child->kind != FolderNodeKind::Folder) continue;
-        const bool stays = std::any_of(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.path == child->path; });
+        const bool stays = std::any_of(entries.begin(), entries.end(), [&](const Child& e) { return e.path == child->path; });
         if (!stays) RemoveRow(node, row);
     }
-    for (const FolderEntry& entry : entries) {
+    for (const Child& entry : entries) {
         const bool known = std::any_of(node->children.begin(), node->children.end(),
                                        [&](const auto& c) { return c->path == entry.path; });
         if (known) continue;
@@ -382,10 +406,10 @@ void FolderTreeModel::UpdateFolders(Node* node, const std::vector<FolderEntry>& 
 
 // Drives that went are removed, new ones inserted in drive order, and a drive whose caption
 // changed (another medium) is renamed, emptied and collapsed.
-void FolderTreeModel::UpdateDrives(Node* parent, const std::vector<FolderEntry>& entries) {
+void FolderTreeModel::UpdateDrives(Node* parent, const std::vector<Child>& entries) {
     for (int row = int(parent->children.size()) - 1; row >= 0; --row) {
         Node* drive = parent->children[std::size_t(row)].get();
-        const auto current = std::find_if(entries.begin(), entries.end(), [&](const FolderEntry& e) { return e.path == drive->path; });
+        const auto current = std::find_if(entries.begin(), entries.end(), [&](const Child& e) { return e.path == drive->path; });
         if (current == entries.end()) {
             RemoveRow(parent, row);
             continue;
@@ -399,7 +423,7 @@ void FolderTreeModel::UpdateDrives(Node* parent, const std::vector<FolderEntry>&
         }
     }
     int row = 0;
-    for (const FolderEntry& entry : entries) {
+    for (const Child& entry : entries) {
         if (row < int(parent->children.size()) && parent->children[std::size_t(row)]->path == entry.path) {
             ++row;
             continue;
@@ -432,7 +456,8 @@ void FolderTreeModel::Forget(Node* node) {
 
 void FolderTreeModel::Watch(const Node* node) {
     if (!Sorted(node->kind) || !watcher_) return;
-    if (watchCounts_[node->path]++ == 0) watcher_->addPath(node->path);
+    const std::optional<QString> path = WatchablePath(node->path);
+    if (path && watchCounts_[node->path]++ == 0) watcher_->addPath(*path);
 }
 
 void FolderTreeModel::Unwatch(const Node* node) {
@@ -440,7 +465,7 @@ void FolderTreeModel::Unwatch(const Node* node) {
     const auto count = watchCounts_.find(node->path);
     if (count == watchCounts_.end() || --count.value() > 0) return;
     watchCounts_.erase(count);
-    watcher_->removePath(node->path);
+    watcher_->removePath(QFile::decodeName(node->path));
 }
 
 void FolderTreeModel::Unlist(Node* node) {
@@ -456,14 +481,14 @@ void FolderTreeModel::Unlist(Node* node) {
     node->hasSubfolders.reset();
 }
 
-void FolderTreeModel::RefreshDrive(const QString& mountPoint, bool force) {
+void FolderTreeModel::RefreshDrive(const QByteArray& mountPoint, bool force) {
     Node* computer = root_ ? ChildWithKind(root_.get(), FolderNodeKind::Computer) : nullptr;
     if (!computer) return;
     for (const auto& drive : computer->children) {
         if (drive->path != mountPoint) continue;
         for (const Mount& mount : DriveList(volumes_)) {
-            if (mount.mountPoint != mountPoint) continue;
-            const QString caption = DriveCaption(VolumeLabel(volumes_, mount), mountPoint);
+            if (QFile::encodeName(mount.mountPoint) != mountPoint) continue;
+            const QString caption = DriveCaption(VolumeLabel(volumes_, mount), mount.mountPoint);
             if (caption == drive->name && !force) return;
             Unlist(drive.get());
             drive->name = caption;
@@ -481,7 +506,7 @@ void FolderTreeModel::RefreshStale(const QModelIndex& index) {
         Unlist(node);
         return;
     }
-    if (QFileInfo(node->path).isDir()) return;
+    if (IsFolder(node->path)) return;
     const Node* drive = node;
     while (drive->parent && Level(IndexOf(drive)) > 2) drive = drive->parent;
     if (Level(IndexOf(drive)) == 2 && drive->parent->kind == FolderNodeKind::Computer) {
@@ -490,16 +515,16 @@ void FolderTreeModel::RefreshStale(const QModelIndex& index) {
     }
     // A folder below the desktop: the drive that holds its path.
     const Node* computer = ChildWithKind(root_.get(), FolderNodeKind::Computer);
-    QString mountPoint;
+    QByteArray mountPoint;
     for (const auto& candidate : computer->children) {
         if (IsBelow(node->path, candidate->path) && candidate->path.size() > mountPoint.size()) mountPoint = candidate->path;
     }
     if (!mountPoint.isEmpty()) RefreshDrive(mountPoint, true);
 }
 
-QModelIndex FolderTreeModel::FindPath(const QString& path, bool existingOnly) {
+QModelIndex FolderTreeModel::FindPath(const QByteArray& path, bool existingOnly) {
     if (!root_ || path.isEmpty()) return {};
-    QString target = QDir::cleanPath(path);
+    const QByteArray target = CleanPath(path);
     Node* node = nullptr;
     if (IsBelow(target, root_->path)) {
         node = root_.get();
@@ -512,10 +537,10 @@ QModelIndex FolderTreeModel::FindPath(const QString& path, bool existingOnly) {
         }
         if (!node) return {};
     }
-    const QString below = target.mid(node->path.size());
-    for (const QString& component : below.split(u'/', Qt::SkipEmptyParts)) {
+    for (const QByteArray& component : target.mid(node->path.size()).split('/')) {
+        if (component.isEmpty()) continue;
         if (!node->listed && !existingOnly) ListNow(node);  // the way to a folder asked for
-        const QString running = ChildPath(node->path, component);
+        const QByteArray running = ChildPath(node->path, component);
         const auto child = std::find_if(node->children.begin(), node->children.end(),
                                         [&](const auto& c) { return c->kind == FolderNodeKind::Folder && c->path == running; });
         if (child == node->children.end()) return existingOnly ? QModelIndex() : IndexOf(node);
@@ -524,8 +549,9 @@ QModelIndex FolderTreeModel::FindPath(const QString& path, bool existingOnly) {
     return IndexOf(node);
 }
 
-void FolderTreeModel::FolderChanged(const QString& path) {
+void FolderTreeModel::FolderChanged(const QString& changed) {
     // Every listed node of that folder (the desktop's folders are also reached through a drive).
+    const QByteArray path = QFile::encodeName(changed);
     std::vector<Node*> pending{root_.get()};
     while (!pending.empty()) {
         Node* node = pending.back();
@@ -589,7 +615,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
     const Node* node = NodeOf(index);
     if (!node) return {};
     if (role == Qt::DisplayRole) return DisplayedCaption(node->name, mode_);
-    if (role == Qt::ToolTipRole && !IsSpecial(node->kind)) return node->path;
+    if (role == Qt::ToolTipRole && !IsSpecial(node->kind)) return QFile::decodeName(node->path);
     return {};
 }
 

@@ -6,11 +6,13 @@
 // node is first expanded, hidden ones included, on a thread of the model's own: the window
 // thread never waits for a disk or a drive. While active, the model follows the disk: listed
 // folders are watched (until their nodes go), and the mount table is watched for media mounted
-// and unmounted.
+// and unmounted. Paths are the file system's bytes, so folders whose names are not UTF-8 can be
+// picked too.
 
 #include "platform/Volumes.h"
 
 #include <QAbstractItemModel>
+#include <QByteArray>
 #include <QFileSystemWatcher>
 #include <QFlags>
 #include <QHash>
@@ -52,9 +54,6 @@ FolderPlaces SystemFolderPlaces();
 // The error of an activation whose change notification could not be registered.
 inline constexpr char kNotificationError[] = "Could not register change notification";
 
-struct FolderEntry;
-struct FolderListing;
-
 class FolderTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -73,7 +72,7 @@ public:
 
     FolderNodeKind Kind(const QModelIndex& index) const;
     // The folder of a node: empty for the computer, the network and the trash.
-    QString NodePath(const QModelIndex& index) const;
+    QByteArray NodePath(const QModelIndex& index) const;
     // Depth in the tree: the desktop 0, the computer 1, the drives 2.
     int Level(const QModelIndex& index) const;
     bool IsListed(const QModelIndex& index) const;
@@ -82,10 +81,10 @@ public:
     // drive's of the longest mount point, then one component at a time, listing folders on the
     // way. A component not found ends the search: with existingOnly the result is invalid, else
     // it is the deepest node found. Folders not yet listed are listed unless existingOnly is set.
-    QModelIndex FindPath(const QString& path, bool existingOnly);
+    QModelIndex FindPath(const QByteArray& path, bool existingOnly);
     // A drive's node after a medium change: renamed, emptied and collapsed when its caption
     // changed or `force` is set.
-    void RefreshDrive(const QString& mountPoint, bool force);
+    void RefreshDrive(const QByteArray& mountPoint, bool force);
     // The refresh a double-click asks for: a drive or special node is listed afresh on its next
     // expansion; a folder that is gone refreshes its drive.
     void RefreshStale(const QModelIndex& index);
@@ -108,20 +107,25 @@ signals:
 
 private:
     struct Node;
+    struct Child;
+    struct Children;
 
     Node* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const Node* node) const;
-    std::unique_ptr<Node> MakeNode(Node* parent, FolderNodeKind kind, const QString& path, const QString& name) const;
-    std::unique_ptr<Node> MakeChild(Node* parent, const FolderEntry& entry) const;
+    std::unique_ptr<Node> MakeNode(Node* parent, FolderNodeKind kind, const QByteArray& path, const QString& name) const;
+    std::unique_ptr<Node> MakeChild(Node* parent, const Child& entry) const;
     void Build();
     void ApplyOptions();
+    // The children of a node: the drives (the computer), the network shares, or the subfolders in
+    // the sort order. It reads the disk and the drives' labels: it runs off the window thread.
+    static Children ListChildren(FolderNodeKind kind, const QByteArray& path, const VolumeTable& volumes);
     // Lists a node's children off the window thread; they are put in when the listing is back.
     void RequestListing(Node* node);
     // Lists them at once, on the window thread: only on the way to a folder asked for.
     void ListNow(Node* node);
-    void ApplyListing(Node* node, const FolderListing& listing);
-    void UpdateFolders(Node* node, const std::vector<FolderEntry>& entries);
-    void UpdateDrives(Node* parent, const std::vector<FolderEntry>& entries);
+    void ApplyListing(Node* node, const Children& listing);
+    void UpdateFolders(Node* node, const std::vector<Child>& entries);
+    void UpdateDrives(Node* parent, const std::vector<Child>& entries);
     void Insert(Node* parent, std::unique_ptr<Node> child, int row);
     // Every removal of a node: its listing under way is dropped, its folders are no longer watched.
     void RemoveRow(Node* parent, int row);
@@ -142,7 +146,7 @@ private:
     std::unique_ptr<QFileSystemWatcher> watcher_;
     std::unique_ptr<QSocketNotifier> mountNotifier_;
     int mountTable_ = -1;
-    QHash<QString, int> watchCounts_;  // a folder may be listed at two places (desktop and drive)
+    QHash<QByteArray, int> watchCounts_;  // a folder may be listed at two places (desktop and drive)
     std::unordered_map<quint64, Node*> pending_;  // listings under way, by ticket
     quint64 lastTicket_ = 0;
     // Folders are listed and drives probed here, as QFileSystemModel's gatherer does.

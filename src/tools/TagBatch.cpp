@@ -1,19 +1,25 @@
 #include "tools/TagBatch.h"
 
+#include "audio/AudioFormats.h"
 #include "audio/Id3v1.h"
-#include "platform/FileAttributes.h"
+#include "core/FileErrorText.h"
+#include "core/Messages.h"
 
 #include <cerrno>
 #include <charconv>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace velmora {
 namespace {
 
-bool Exists(const NativePath& path) {
+// A link counts as there, also when it leads nowhere: it is refused as a link.
+bool Exists(const FileLocation& path) {
     struct stat status {};
-    return ::stat(path.Bytes().constData(), &status) == 0;
+    return ::fstatat(path.AtFolder(), path.AtName(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
+
+std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
 }  // namespace
 
@@ -26,28 +32,45 @@ int TrackNumberOfText(std::string_view text) {
     return number >= 1 && number <= 99 ? number : 0;
 }
 
-TagWriteResult SaveTagFields(const NativePath& path, const TagFieldValues& values) {
-    const int error = RewriteId3v1Block(path, kId3v1Size, true, [&](std::span<const std::uint8_t> last) {
+TagWriteOutcome SaveTagFields(const FileLocation& path, const TagFieldValues& values) {
+    if (!Exists(path)) return {TagWriteResult::kMissing};
+    if (!IsId3v1FileName(View(path.Name()))) return {TagWriteResult::kNotMpegFile};
+    const int error = RewriteId3v1Block(path, kId3v1Size, IfReadOnly::kMakeWritable, [&](std::span<const std::uint8_t> last) {
         TID3v1Tag tag;
         tag.Load(last);
+        // The track first: it decides whether the comment has 28 or 30 characters.
+        if (values.enabled[kTagTrack]) tag.SetTrack(TrackNumberOfText(values.texts[kTagTrack]));
         constexpr std::pair<TagEditorField, TID3v1Tag::Field> kOrder[] = {
             {kTagTitle, TID3v1Tag::kTitle}, {kTagArtist, TID3v1Tag::kArtist}, {kTagAlbum, TID3v1Tag::kAlbum},
             {kTagComment, TID3v1Tag::kComment}, {kTagYear, TID3v1Tag::kYear}};
         for (const auto& [field, kind] : kOrder) {
             if (values.enabled[field]) tag.SetField(kind, values.texts[field]);
         }
-        if (values.enabled[kTagTrack]) tag.SetTrack(TrackNumberOfText(values.texts[kTagTrack]));
         return tag.Save();
     });
-    if (error == 0) return TagWriteResult::kDone;
-    return error == ENOENT ? TagWriteResult::kMissing : TagWriteResult::kFailed;
+    if (error == 0) return {};
+    return {error == ENOENT ? TagWriteResult::kMissing : TagWriteResult::kFailed, error};
 }
 
-TagWriteResult RemoveTagFields(const NativePath& path) {
-    if (!Exists(path)) return TagWriteResult::kMissing;
-    if (IsReadOnly(path.Bytes()) || !TID3v1Tag::RemoveFromFile(path)) return TagWriteResult::kFailed;
+TagWriteOutcome RemoveTagFields(const FileLocation& path) {
+    if (!Exists(path)) return {TagWriteResult::kMissing};
+    if (!IsId3v1FileName(View(path.Name()))) return {TagWriteResult::kNotMpegFile};
+    if (const int error = RemoveId3v1Block(path, kId3v1Size)) return {TagWriteResult::kFailed, error};
     TID3v1Tag tag;
-    return tag.LoadFromFile(path) && !tag.Exists() ? TagWriteResult::kDone : TagWriteResult::kFailed;
+    if (!tag.LoadFromFile(path)) return {TagWriteResult::kFailed, EIO};
+    return tag.Exists() ? TagWriteOutcome{TagWriteResult::kFailed} : TagWriteOutcome{};
+}
+
+QString TagWriteFailureText(const TagWriteOutcome& outcome, Msg failure, const FileLocation& path) {
+    switch (outcome.result) {
+    case TagWriteResult::kMissing: return FileFailureText(Msg::FileDoesNotExist, path.ToString(), 0);
+    case TagWriteResult::kNotMpegFile:
+        return MessageText(failure) + QStringLiteral(": ") + path.ToString() + QStringLiteral(" (") +
+               MessageText(Msg::Id3v1OnlyInMpegFiles) + u')';
+    case TagWriteResult::kDone:
+    case TagWriteResult::kFailed: break;
+    }
+    return FileFailureText(failure, path.ToString(), outcome.error);
 }
 
 }  // namespace velmora

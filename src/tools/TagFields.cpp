@@ -3,20 +3,14 @@
 #include "audio/FileRecordReader.h"
 #include "audio/Id3v1.h"
 #include "audio/Id3v2.h"
+#include "audio/TagTexts.h"
 
-#include <charconv>
 #include <memory>
 
 namespace velmora {
 namespace {
 
 enum Text { kTitle, kArtist, kAlbum, kTrack, kYear, kComment };
-
-int TrackNumber(const std::string& text) {
-    int number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    return error == std::errc() && end == text.data() + text.size() ? number : 0;
-}
 
 }  // namespace
 
@@ -25,7 +19,7 @@ std::string TwoDigitTrack(int track) {
     return track < 10 ? "0" + std::to_string(track) : std::to_string(track);
 }
 
-RecordTextFields TagFieldReader::Read(const NativePath& path, int maxLength, int defaultTrack) {
+RecordTextFields TagFieldReader::Read(const FileLocation& path, int maxLength, int defaultTrack) {
     RecordTextFields texts;
     const auto file = std::make_shared<AudioFile>(path);
     if (!file->IsOpen()) return texts;
@@ -40,7 +34,7 @@ RecordTextFields TagFieldReader::Read(const NativePath& path, int maxLength, int
         texts[kComment] = CleanTagText(id3v1.Comment(), maxLength);
     }
     Tid3v2tag id3v2;
-    if (id3v2.LoadFromFile(file, path, 0) == 0) MergeId3v2Tag(id3v2, preferTag_, maxLength, texts);
+    if (id3v2.LoadFromFile(file, path, 0) == 0) MergeId3v2Tag(id3v2, preferTag_, maxLength, texts, Id3v2TrackText::kWhole);
     const int track = TrackNumber(texts[kTrack]);
     texts[kTrack] = TwoDigitTrack(track >= 1 && track <= 99 ? track : defaultTrack);
     return texts;

@@ -13,9 +13,10 @@ public:
     explicit TagFieldReader(int preferTag) : preferTag_(preferTag) {}
 
     // Texts cleaned with CleanTagText at maxLength (0: no limit). The track is two digits: the
-    // tag's number when it is 1 to 99 ("3/12" counts as 3), else defaultTrack, else empty.
+    // tag's number when it is 1 to 99 ("3/12" counts as 3, "150" is not), else defaultTrack,
+    // else empty.
     // A file that cannot be read gives six empty texts.
-    RecordTextFields Read(const NativePath& path, int maxLength, int defaultTrack);
+    RecordTextFields Read(const FileLocation& path, int maxLength, int defaultTrack);
 
 private:
     int preferTag_;

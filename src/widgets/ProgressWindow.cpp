@@ -47,6 +47,10 @@ void SetProgress(int percent) {
 
 void HideProgressWindow() { delete Current().data(); }
 
+int ProgressPercent(qint64 done, qint64 total) {
+    return total > 0 ? int((done * 200 + total) / (total * 2)) : 0;
+}
+
 bool IsProgressWindowShown() { return !Current().isNull(); }
 
 int ProgressWindowValue() { return Current() ? Current()->Value() : -1; }

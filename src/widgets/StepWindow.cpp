@@ -3,7 +3,6 @@
 #include "widgets/AppIcons.h"
 #include "widgets/OwnerWindow.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
@@ -42,7 +41,9 @@ StepWindow::StepWindow(const QString& title)
       body_(new QVBoxLayout(this)) {
     setWindowTitle(title);
     setWindowIcon(LoadIcon(AppIcon::Program));
-    setModal(false);
+    setWindowModality(Qt::ApplicationModal);
+    // It has nothing to type into: the window under it keeps the activation and its focus.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     body_->addStrut(260);  // the least width
     // Sized to its contents and fixed: with no title-bar button asked for, Qt lets the window
     // manager decide, and only a fixed size tells it the window can be moved and nothing else.
@@ -70,9 +71,6 @@ void StepWindow::WaitUntilOnScreen() {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void StepWindow::RepaintNow() {
-    repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void StepWindow::RepaintNow() { repaint(); }
 
 }  // namespace velmora

@@ -3,12 +3,16 @@
 #include "browser/TextWrap.h"
 #include "widgets/StepWindow.h"
 
-#include <QDeadlineTimer>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include <thread>
+#include <deque>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -22,28 +26,74 @@ class WaitWindow : public StepWindow {
         label_->setAlignment(Qt::AlignCenter);
         label_->setMinimumHeight(2 * fontMetrics().height());
         Body()->addWidget(label_);
+        stepTimer_.setSingleShot(true);
+        connect(&stepTimer_, &QTimer::timeout, this, &WaitWindow::ShowDueText);
         ShowCentred();
     }
 
-    void SetTitle(const QString& title) { setWindowTitle(title); }
+    // A window that was closing serves the next operation, without the texts of the last.
+    void SetTitle(const QString& title) {
+        setWindowTitle(title);
+        if (!std::exchange(closing_, false)) return;
+        texts_.clear();
+        stepTimer_.stop();
+        shown_.invalidate();
+        label_->clear();
+    }
     QString Text() const { return label_->text(); }
+    bool Closing() const { return closing_; }
+    bool Gone() const { return gone_; }
 
-    void SetText(const QString& text) {
-        WaitOutStep();
-        label_->setText(WrapText(text, kWaitWrapColumns));
-        repaint();  // painted at once; the command goes on without running other events
-        stepEnds_.setRemainingTime(minimumStepTime, Qt::PreciseTimer);
+    void AddText(const QString& text) {
+        texts_.push_back(WrapText(text, kWaitWrapColumns));
+        ShowDueText();
     }
 
-    // Keeps the current step text on screen until it has been seen for the minimum time.
-    void WaitOutStep() {
-        const qint64 remaining = stepEnds_.remainingTime();
-        if (remaining > 0) std::this_thread::sleep_for(std::chrono::milliseconds(remaining));
+    // Closes once the text on screen has had its time; true when that is now, and the caller
+    // deletes the window.
+    bool Close() {
+        closing_ = true;
+        if (!texts_.empty() || stepTimer_.isActive() || Remaining() > 0) {
+            ShowDueText();
+            return false;
+        }
+        gone_ = true;
+        return true;
     }
 
   private:
+    qint64 Remaining() const { return shown_.isValid() ? minimumStepTime.count() - shown_.elapsed() : 0; }
+
+    void ShowDueText() {
+        const qint64 remaining = Remaining();
+        if (remaining > 0) {
+            if (!stepTimer_.isActive() && (!texts_.empty() || closing_)) stepTimer_.start(int(remaining));
+            return;
+        }
+        if (!texts_.empty()) {
+            label_->setText(texts_.front());
+            texts_.pop_front();
+            shown_.start();
+            RepaintNow();
+            if (!texts_.empty() || closing_) stepTimer_.start(int(minimumStepTime.count()));
+            return;
+        }
+        if (!closing_) return;
+        gone_ = true;
+        hide();
+        deleteLater();
+    }
+
+    // The wait window goes when the work is done, not when the user presses Escape or Alt+F4.
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+
     QLabel* label_;
-    QDeadlineTimer stepEnds_;  // expired until the first text is shown
+    std::deque<QString> texts_;  // waiting for their turn
+    QElapsedTimer shown_;        // since the text on screen was shown
+    QTimer stepTimer_;
+    bool closing_ = false;
+    bool gone_ = false;  // closed, deleted once the events reach it
 };
 
 QPointer<WaitWindow>& Current() {
@@ -57,7 +107,7 @@ std::chrono::milliseconds MinimumStepTime() { return minimumStepTime; }
 void SetMinimumStepTime(std::chrono::milliseconds time) { minimumStepTime = time; }
 
 void ShowWaitWindow(const QString& title) {
-    if (Current()) {
+    if (Current() && !Current()->Gone()) {
         Current()->SetTitle(title);
         return;
     }
@@ -65,17 +115,22 @@ void ShowWaitWindow(const QString& title) {
 }
 
 void SetWaitText(const QString& text) {
-    if (Current()) Current()->SetText(text);
+    if (Current() && !Current()->Gone()) Current()->AddText(text);
 }
 
 void HideWaitWindow() {
-    if (!Current()) return;
-    Current()->WaitOutStep();
-    delete Current().data();
+    if (Current() && !Current()->Gone() && Current()->Close()) delete Current().data();
 }
 
-bool IsWaitWindowShown() { return !Current().isNull(); }
+bool IsWaitWindowShown() { return Current() && !Current()->Closing(); }
 
-QString WaitWindowText() { return Current() ? Current()->Text() : QString(); }
+QString WaitWindowText() { return IsWaitWindowShown() ? Current()->Text() : QString(); }
+
+void WaitForJob(BackgroundJob& job) {
+    if (!job.IsRunning()) return;
+    QEventLoop loop;
+    QObject::connect(&job, &BackgroundJob::Finished, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 }  // namespace velmora

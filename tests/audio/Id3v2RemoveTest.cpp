@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,15 +145,21 @@ TEST_F(Id3v2RemoveTest, NameThatIsNotUtf8KeepsItsOwner) {
     }
 }
 
-TEST_F(Id3v2RemoveTest, SymbolicLinkStaysALink) {
-    const std::string audio = Audio(2000);
-    const QString target = dir_.Write("target.mp3", Tag4096() + audio);
-    const QString link = dir_.Path("link.mp3");
+// A rewrite never goes through a link, nor splits hard links: both files stay as they were.
+TEST_F(Id3v2RemoveTest, LinkedFilesAreLeftAsTheyAre) {
+    const std::string tagged = Tag4096() + Audio(2000);
+    const QString target = dir_.Write("target.mp3", tagged);
+    const QString link = dir_.Path("link.mp3"), second = dir_.Path("second.mp3");
     ASSERT_EQ(::symlink("target.mp3", QFile::encodeName(link).constData()), 0);
-    ASSERT_EQ(tag_.LoadFromFile(link, 0), 0);
-    EXPECT_EQ(tag_.RemoveTag(), RemoveResult::Removed);
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()), 0);
+    for (const auto& [path, error] : {std::pair{link, ELOOP}, std::pair{second, EMLINK}}) {
+        ASSERT_EQ(tag_.LoadFromFile(path, 0), 0);
+        EXPECT_EQ(tag_.RemoveTag(), RemoveResult::CannotOpen);
+        EXPECT_EQ(tag_.RemoveError(), error);
+    }
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(Contents(target), audio);
+    EXPECT_EQ(Contents(target), tagged);
+    EXPECT_EQ(QFileInfo(target).size(), QFileInfo(second).size());
 }
 
 }  // namespace

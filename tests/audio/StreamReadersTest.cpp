@@ -29,15 +29,15 @@ std::string DataFile(const QString& relative) {
     return {bytes.begin(), bytes.end()};
 }
 
-AudioStreamInfo ReadFlac(const NativePath& path) { TFlac r; r.ReadFromFile(path); return r.Info(); }
-AudioStreamInfo ReadOpus(const NativePath& path) { TOggOpus r; r.ReadFromFile(path); return r.Info(); }
-AudioStreamInfo ReadMp4(const NativePath& path) { TMp4Audio r; r.ReadFromFile(path); return r.Info(); }
-AudioStreamInfo ReadWavPack(const NativePath& path) { TWavPack r; r.ReadFromFile(path); return r.Info(); }
+AudioStreamInfo ReadFlac(const FileLocation& path) { TFlac r; r.ReadFromFile(path); return r.Info(); }
+AudioStreamInfo ReadOpus(const FileLocation& path) { TOggOpus r; r.ReadFromFile(path); return r.Info(); }
+AudioStreamInfo ReadMp4(const FileLocation& path) { TMp4Audio r; r.ReadFromFile(path); return r.Info(); }
+AudioStreamInfo ReadWavPack(const FileLocation& path) { TWavPack r; r.ReadFromFile(path); return r.Info(); }
 
 TEST(StreamReadersTest, RealFilesAgreeWithTheEncoders) {
     const struct {
         const char* file;
-        std::function<AudioStreamInfo(const NativePath&)> read;
+        std::function<AudioStreamInfo(const FileLocation&)> read;
         std::int64_t rate;
         int channels, bits;
         std::uint64_t samples;

@@ -42,6 +42,10 @@ TEST(BrowserTextsTest, NamesShowAsAFileManagerShowsThem) {
         {"Caf%E9", QString("Caf") + QChar::ReplacementCharacter},
         {"a%09b", QString("a") + QChar::ReplacementCharacter + "b"},
         {"Caf\xC3\xA9", QString::fromUtf8("Caf\xC3\xA9")},
+        {"Caf%C3%A9", QString::fromUtf8("Caf\xC3\xA9")},  // escaped bytes that make a character
+        {"Caf%C3", QString("Caf") + QChar::ReplacementCharacter},
+        {"x%7F%F0%9F", QString("x") + QChar::ReplacementCharacter + QChar::ReplacementCharacter +
+                           QChar::ReplacementCharacter},
     };
     for (const Case& c : cases) EXPECT_EQ(DisplayedName(c.stored), c.shown) << c.stored;
     // captions hide an extension after decoding, the record keeps its form

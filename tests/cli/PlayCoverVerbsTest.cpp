@@ -38,7 +38,7 @@ protected:
         const CliRun scan = Cli({"scan", collection_, dir_.filePath("src")});
         ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
         const CliRun dump = Cli({"dump", collection_});
-        volume_ = QString::fromUtf8(dump.out.split('\n')[1].split('\t')[2]);
+        volume_ = QString::fromUtf8(test::UnescapeField(dump.out.split('\n')[1].split('\t')[2]));
     }
 
     test::ScopedEnvironment environment_;

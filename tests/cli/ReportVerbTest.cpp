@@ -1,5 +1,5 @@
 #include "core/Collection.h"
-#include "core/SafeFileWriter.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ReportWriter.h"
 #include "support/CliRun.h"
 #include "support/FileSystemTraps.h"

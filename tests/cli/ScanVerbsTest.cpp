@@ -117,7 +117,7 @@ TEST_F(ScanVerbsTest, CataloguesRealFilesAndUpdatesTheVolumeInPlace) {
     nodes = Nodes(collection);
     ASSERT_EQ(nodes.size(), 10);
     EXPECT_EQ(Columns(nodes[0]).mid(2, 4), QList<QByteArray>({"79", "11", "1", "6"}));
-    EXPECT_EQ(Columns(nodes[1])[1], QByteArray::fromStdString("Mine\\" + pathPart));
+    EXPECT_EQ(test::UnescapeField(Columns(nodes[1])[1]), QByteArray::fromStdString("Mine\\" + pathPart));
     EXPECT_EQ(Columns(nodes[1]).mid(2, 4), QList<QByteArray>({"79", "11", "2", "6"}));
     EXPECT_EQ(Columns(nodes[7])[1], "new.wav");
 
@@ -126,7 +126,7 @@ TEST_F(ScanVerbsTest, CataloguesRealFilesAndUpdatesTheVolumeInPlace) {
     nodes = Nodes(collection);
     ASSERT_EQ(nodes.size(), 19);
     EXPECT_EQ(Columns(nodes[0]).mid(2, 4), QList<QByteArray>({"158", "22", "2", "12"}));
-    EXPECT_EQ(Columns(nodes[10])[1], QByteArray::fromStdString("Rock Pop\\" + pathPart));
+    EXPECT_EQ(test::UnescapeField(Columns(nodes[10])[1]), QByteArray::fromStdString("Rock Pop\\" + pathPart));
 
     const CliRun stats = Cli({"stats", collection});
     EXPECT_EQ(stats.exitCode, 0);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <unistd.h>
+
 namespace velmora {
 namespace {
 
@@ -85,6 +88,61 @@ TEST_F(ToolVerbsTest, AnEmptyFilterFileKeepsSlashesAndTheNameIsRefused) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "a.mp3\t\trefused\n");
     EXPECT_EQ(Files(), QStringList{"a.mp3"});
+}
+
+TEST_F(ToolVerbsTest, HardLinksToOneFileAreNotRenamedOntoEachOther) {
+    const QString a = Add("a.mp3");
+    ASSERT_EQ(Cli({"tag", a, "--title", "Song"}).exitCode, 0);
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(Folder() + "/b.mp3").constData()), 0);
+
+    CliRun run = Cli({"rename", Folder(), "--pattern", "%01"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "a.mp3\tSong.mp3\trenamed\nb.mp3\tSong.mp3\tfailed\n");
+    EXPECT_EQ(Files(), (QStringList{"Song.mp3", "b.mp3"}));
+
+    run = Cli({"rename", "--restore", Folder()});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "Song.mp3\ta.mp3\trestored\n");
+    EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
+}
+
+TEST_F(ToolVerbsTest, RestoreSaysWhyNothingMoved) {
+    const QString journal = data_.filePath("Velmora/rename.jnl");
+    const QString moved = music_.filePath("moved");
+    ASSERT_EQ(Cli({"tag", Add("a.mp3"), "--title", "Song"}).exitCode, 0);
+    ASSERT_TRUE(QDir(music_.filePath("empty")).mkpath("."));
+    const auto renameToSong = [&] { ASSERT_EQ(Cli({"rename", Folder(), "--pattern", "%01"}).exitCode, 0); };
+    const auto move = [](const QString& from, const QString& to) { ASSERT_TRUE(QDir().rename(from, to)); };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        QString folder;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {"no journal", [] {}, Folder(), 3, "no renames recorded yet (" + journal + " does not exist)"},
+        {"no records of the folder", renameToSong, music_.filePath("empty"), 3, "no renames of its files are recorded"},
+        {"folder moved since", [&] { move(Folder(), moved); }, moved, 3,
+         "its files were renamed while the folder was at " + Folder()},
+        {"file renamed since", [&] {
+             move(moved, Folder());
+             move(Folder() + "/Song.mp3", Folder() + "/Other.mp3");
+         }, Folder(), 3, "1 file(s) renamed here no longer carry the names given"},
+        {"unreadable journal", [&] {
+             ASSERT_TRUE(QFile::remove(journal));
+             ASSERT_TRUE(QDir().mkpath(journal));
+         }, Folder(), 1, "Can not open the file: " + journal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        const QStringList files = QDir(c.folder).entryList(QDir::Files);
+        const CliRun run = Cli({"rename", "--restore", c.folder});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.message)) << run.err.toStdString();
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files), files);
+    }
 }
 
 }  // namespace

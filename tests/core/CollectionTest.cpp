@@ -1,5 +1,6 @@
 #include "core/Collection.h"
 
+#include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "support/FileSystemTraps.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <string>
@@ -204,13 +206,16 @@ TEST_F(CollectionTest, SaveGoesOnWhenTheBackupCannotBeMade) {
     EXPECT_EQ(Entries(), (QStringList{"x.col", "x.col~"}));
 }
 
-TEST_F(CollectionTest, SavingFollowsASymbolicLink) {
+TEST_F(CollectionTest, SavingNeverWritesThroughASymbolicLink) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("real"));
     ASSERT_TRUE(QFile::link(Path("real/target.col"), Path("link.col")));
     WriteAll(Path("real/target.col"), "old");
-    ASSERT_TRUE(collection_.Save(Path("link.col"), false).ok);
+    const CollectionResult result = collection_.Save(Path("link.col"), false);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, ELOOP);
+    EXPECT_TRUE(result.MessageLine().endsWith("link.col (" + MessageText(Msg::FileIsSymbolicLink) + ")"));
     EXPECT_TRUE(QFileInfo(Path("link.col")).isSymLink());
-    EXPECT_EQ(ReadAll(Path("real/target.col")).front(), '\x01');
+    EXPECT_EQ(ReadAll(Path("real/target.col")), "old");
 }
 
 // A failed save keeps the old file, its backup and CollectionChanged as they were.
@@ -327,7 +332,6 @@ TEST_F(CollectionTest, ImportingACollectionIntoItselfDoublesIt) {
                               {115, 116}, {115, 117}, {115, 118}, {115, 60}, {115, 61}, {0, 0}}));
     EXPECT_TRUE(collection_.CollectionChanged());
     EXPECT_EQ(collection_.CurrentCollection(), Path("self.col"));
-    EXPECT_TRUE(collection_.ImportBuffer().IsEmpty());
 
     std::vector<std::string> doubled = saved;
     doubled.insert(doubled.end(), saved.begin() + 1, saved.end());
@@ -360,7 +364,6 @@ TEST_F(CollectionTest, FailedImportChangesNothing) {
         EXPECT_TRUE(wait.steps.empty() || wait.steps.back() == std::make_pair(0, 0));
         EXPECT_EQ(Texts(collection_.Tree()), before);
         EXPECT_FALSE(collection_.CollectionChanged());
-        EXPECT_TRUE(collection_.ImportBuffer().IsEmpty());
     }
 }
 
@@ -381,7 +384,6 @@ TEST_F(CollectionTest, ImportOfADamagedFileKeepsTheNodesBeforeTheBadLine) {
     expected.push_back("\t\t" + file);
     EXPECT_EQ(Texts(collection_.Tree()), expected);
     EXPECT_TRUE(collection_.CollectionChanged());
-    EXPECT_TRUE(collection_.ImportBuffer().IsEmpty());
 }
 
 TEST(ReopenListTest, PutsThePathFirstOnce) {

@@ -26,7 +26,7 @@ protected:
     static const EncodedRecordings& Recordings() { return EncodedRecordings::Get(); }
 
     static std::optional<AudioHash> HashOf(const QString& path) {
-        AudioFile file{NativePath(path)};
+        AudioFile file{FileLocation(path)};
         return ExactAudioHash(file, AudioFormatOfName(path.toStdString()));
     }
     // The fingerprint of each recording, taken once.
@@ -34,7 +34,7 @@ protected:
         static std::map<QString, std::vector<std::uint32_t>> taken;
         auto found = taken.find(relative);
         if (found == taken.end()) {
-            AudioFile file(NativePath(Recordings().Path(relative)));
+            AudioFile file(FileLocation(Recordings().Path(relative)));
             const AcousticFingerprint fingerprint = TakeAcousticFingerprint(file, AudioFormatOfName(relative.toStdString()));
             EXPECT_TRUE(fingerprint.ok) << relative.toStdString() << ": " << fingerprint.error;
             found = taken.emplace(relative, fingerprint.items).first;
@@ -100,11 +100,11 @@ TEST_F(AudioFingerprintsTest, SimilarityFindsTheAlignmentAndNeedsEnoughOverlap) 
 }
 
 TEST_F(AudioFingerprintsTest, DamagedAndMissingFilesGetNoFingerprint) {
-    AudioFile damaged(NativePath(Recordings().Path("other/damaged.ogg")));
+    AudioFile damaged(FileLocation(Recordings().Path("other/damaged.ogg")));
     const AcousticFingerprint fingerprint = TakeAcousticFingerprint(damaged, AudioFormat::kOgg);
     EXPECT_FALSE(fingerprint.ok);
     EXPECT_FALSE(fingerprint.error.empty());
-    AudioFile missing(NativePath(Recordings().Path("other/missing.mp3")));
+    AudioFile missing(FileLocation(Recordings().Path("other/missing.mp3")));
     EXPECT_FALSE(TakeAcousticFingerprint(missing, AudioFormat::kMpegAudio).ok);
     EXPECT_FALSE(ExactAudioHash(missing, AudioFormat::kMpegAudio));
 }

@@ -83,6 +83,13 @@ protected:
     RecordingLauncher launcher_;
 };
 
+// Play and Enqueue as the window runs them: prepared, then launched when nothing failed.
+QString PlayNodes(const CollectionTree& tree, const std::vector<Position>& nodes, const VolumeTable& volumes,
+                  PlayVerb verb, const QString& enqueueSetting, const QString& temporary, Launcher& launcher) {
+    const PreparedPlay play = PreparePlay(tree, nodes, volumes, verb, enqueueSetting, temporary);
+    return play.error.isEmpty() ? LaunchPlay(play, launcher) : play.error;
+}
+
 TEST_F(PlaybackTest, PlayOpensTheTemporaryPlaylistEnqueueStartsTheCommand) {
     const QString temporary = dir_.filePath("vlm.m3u");
     EXPECT_EQ(PlayNodes(tree_, {folder_}, volumes_, PlayVerb::Play, "vlc %f", temporary, launcher_), "");

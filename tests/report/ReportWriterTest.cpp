@@ -1,10 +1,10 @@
-#include "core/SafeFileWriter.h"
 #include "platform/LocaleInfo.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ReportLayout.h"
 #include "report/ReportWriter.h"
 #include "support/FileSystemTraps.h"
-#include "support/TestData.h"
 #include "support/ReportFixture.h"
+#include "support/TestData.h"
 
 #include <QDir>
 #include <QFile>

@@ -141,8 +141,13 @@ TEST(InstantSearchTest, QueriesFindTheRightNodes) {
         {"-(is:file | is:folder)", false, {"Archive\\Music", "Empty Live"}},
         {"is:file -\"01 -\"", false, {"02 - Jóga.MP3", "Thunder.ogg", "Straße.wav"}},
     };
+    // A query that reads names, paths, kinds and marks only finds the same with an index of names.
+    const SearchIndex names = SearchIndex::Build(tree, {}, IndexContent::NamesOnly).value();
     for (const Case& c : cases) {
         EXPECT_EQ(Shown(tree, Found(index, c.query, c.matchCase)), c.names) << c.query << (c.matchCase ? " (case)" : "");
+        if (!std::get<InstantQuery>(InstantQuery::Parse(c.query, c.matchCase)).UsesRecordFields()) {
+            EXPECT_EQ(Shown(tree, Found(names, c.query, c.matchCase)), c.names) << c.query << " (names only)";
+        }
     }
 }
 

@@ -24,4 +24,21 @@ QList<QByteArray> OutputLines(const CliRun& run) {
     return lines;
 }
 
+QByteArray UnescapeField(const QByteArray& field) {
+    QByteArray text;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char next = i + 1 < field.size() ? field[i + 1] : '\0';
+        if (field[i] == '\\' && (next == '\\' || next == 't')) {
+            text += next == 't' ? '\t' : '\\';
+            ++i;
+        } else if (field[i] == '\\' && next == 'x' && i + 3 < field.size()) {
+            text += char(field.mid(i + 2, 2).toInt(nullptr, 16));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
 }  // namespace velmora::test

@@ -34,4 +34,18 @@ inline Position AppendFile(CollectionTree& tree, int level, const std::string& n
     return tree.Append(level, BuildFileRecord(name, fields.numbers, fields.texts));
 }
 
+// A volume "V" with one folder "F" of `count` files "file <i>.mp3", each 1 MiB and a minute
+// long with an artist and a title: enough nodes for work that takes a while.
+inline CollectionTree ManyFilesTree(int count) {
+    CollectionTree tree = HeaderOnlyTree();
+    AppendVolume(tree, "V");
+    AppendFolder(tree, 2, "F");
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(i);
+        AppendFile(tree, 3, "file " + number + ".mp3",
+                   {{1024, 60, 4410, 1, 1, 3}, {"Title " + number, "Artist " + number, "", "", "", ""}});
+    }
+    return tree;
+}
+
 }  // namespace velmora::test

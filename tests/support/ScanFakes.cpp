@@ -19,7 +19,7 @@ public:
     explicit FakeAnalyser(std::function<void(const QByteArray&)> beforeEach)
         : beforeEach_(std::move(beforeEach)) {}
 
-    std::optional<FileRecordFields> Analyse(const NativePath& path) override {
+    std::optional<FileRecordFields> Analyse(const FileLocation& path) override {
         if (beforeEach_) beforeEach_(path.Bytes());
         AudioFile file(path);
         FileRecordFields fields;

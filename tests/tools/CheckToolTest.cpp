@@ -1,6 +1,7 @@
 // The check tool: the naming rules, and whole album folders of generated MPEG-1 layer III files.
 #include "audio/Id3v1.h"
 #include "support/MpegStream.h"
+#include "support/PermissionBits.h"
 #include "support/TestData.h"
 #include "tools/CheckNames.h"
 #include "tools/CheckTool.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -151,8 +155,7 @@ TEST_F(CheckToolTest, ARunAgainWritesOnlyWhatDiffers) {
     AddTrack(album, "101 Night Owls [Low Tide].mp3", 77);
     AddTrack(album, "102 Night Owls [High Tide].mp3", 116);
     const QByteArray music = QFile::encodeName(dir_.filePath("music"));
-    // The first run tags the files; the track list of the second counts the tags in the sizes.
-    ASSERT_TRUE(CheckTool().Check(music).empty());
+    // The first run's track list counts the tags it wrote in the sizes: a second run changes nothing.
     ASSERT_TRUE(CheckTool().Check(music).empty());
     const test::Bytes tagged = test::ReadBytes(low);
     // Dated back, so that any write shows.
@@ -184,6 +187,115 @@ TEST_F(CheckToolTest, ARunAgainWritesOnlyWhatDiffers) {
     EXPECT_EQ(tag.Title(), "High Tide");
     EXPECT_FALSE(untouched(high));
     EXPECT_TRUE(untouched(txt) && untouched(m3u));
+}
+
+// Links in an album folder that lead out of it are reported with their reason; the files they
+// lead to keep their content and their mode.
+TEST_F(CheckToolTest, LinksOutOfTheFolderAreReportedAndLeftAlone) {
+    const char* const kAlbum = "Night Owls [Blue Hours] 1979";
+    const std::pair<const char*, const char*> cases[] = {
+        {"Night Owls [Blue Hours] 1979.txt", "Extra files"},
+        {"Night Owls [Blue Hours] 1979.m3u", "Extra files"},
+        {"102 Night Owls [Linked].mp3", "Tag Info"},
+    };
+    for (const auto& [linkName, kind] : cases) {
+        QTemporaryDir top;
+        const QString album = top.filePath(QString("music/") + kAlbum);
+        QDir().mkpath(album);
+        AddTrack(album, "101 Night Owls [Low Tide].mp3", 77);
+        const QString outside = top.filePath("outside");
+        test::Bytes held = test::Id3v2Tag(200);
+        test::Append(held, test::MpegFrames(test::kMpeg1Layer3At128, 77));
+        test::WriteBytes(outside, held);
+        ASSERT_TRUE(QFile::setPermissions(outside, QFile::ReadOwner));
+        ASSERT_TRUE(QFile::link(outside, album + '/' + linkName));
+
+        const std::vector<CheckProblem> problems = CheckTool().Check(QFile::encodeName(top.filePath("music")));
+        ASSERT_EQ(problems.size(), 1u) << linkName;
+        const bool fileProblem = QString(kind) == "Tag Info";
+        EXPECT_EQ(problems[0].path, QFile::encodeName(fileProblem ? album + '/' + linkName : album));
+        EXPECT_EQ(problems[0].kind, kind);
+        EXPECT_EQ(problems[0].error, ELOOP);
+        EXPECT_EQ(test::ReadBytes(outside), held) << linkName;
+        EXPECT_EQ(QFile::permissions(outside) & QFile::WriteOwner, 0) << linkName;
+        EXPECT_TRUE(QFileInfo(album + '/' + linkName).isSymLink());
+    }
+}
+
+// A check that could not look at a folder says so: it never passes for a clean one.
+TEST_F(CheckToolTest, FoldersThatCannotBeReadAreReported) {
+    const QString album = Album("Locked/Night Owls [Blue Hours] 1979");
+    AddTrack(album, "101 Night Owls [Low Tide].mp3", 77);
+    const QByteArray music = QFile::encodeName(dir_.filePath("music"));
+    const QByteArray locked = music + "/Locked";
+    const std::vector<CheckProblem> missing = CheckTool().Check(music + "/missing");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].path, music + "/missing");
+    EXPECT_EQ(missing[0].kind, "Not readable");
+    EXPECT_EQ(missing[0].error, ENOENT);
+
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+    const std::pair<QByteArray, QByteArray> cases[] = {{music, locked}, {locked, locked}};
+    std::vector<std::vector<CheckProblem>> found;
+    const QString why = test::RunUnderPermissionBits([&] {
+        for (const auto& [checked, unreadable] : cases) found.push_back(CheckTool().Check(checked));
+    });
+    ::chmod(locked.constData(), 0755);
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        ASSERT_EQ(found[i].size(), 1u) << cases[i].first.toStdString();
+        EXPECT_EQ(found[i][0].path, cases[i].second);
+        EXPECT_EQ(found[i][0].kind, "Not readable");
+        EXPECT_EQ(found[i][0].error, EACCES);
+    }
+}
+
+// However the folder is named, its album name is its own.
+TEST_F(CheckToolTest, TheAlbumNameComesFromTheFolder) {
+    const QString album = Album("Night Owls [Blue Hours] 1979");
+    AddTrack(album, "101 Night Owls [Low Tide].mp3", 77);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(album));
+    const QByteArray named[] = {QFile::encodeName(album) + '/', ".", "./", "../Night Owls [Blue Hours] 1979"};
+    for (const QByteArray& folder : named) {
+        const std::vector<CheckProblem> problems = CheckTool().Check(folder);
+        EXPECT_TRUE(problems.empty()) << folder.toStdString() << ": " << problems.front().kind.toStdString();
+        EXPECT_EQ(QDir(album).entryList(QDir::Files, QDir::Name),
+                  QStringList({"101 Night Owls [Low Tide].mp3", "Night Owls [Blue Hours] 1979.m3u",
+                               "Night Owls [Blue Hours] 1979.txt"}))
+            << folder.toStdString();
+    }
+    QDir::setCurrent(before);
+}
+
+// Names that are not UTF-8 or hold a line end reach the playlist as the bytes the player needs,
+// and the tag as the letters they stand for.
+TEST_F(CheckToolTest, OddNamesReachThePlaylistAndTheTag) {
+    const QString album = Album("Night Owls [Blue Hours] 1979");
+    const QByteArray folder = QFile::encodeName(album);
+    const QByteArray latin1 = "101 Night Owls [Caf\xE9].mp3", twoLines = "102 Night Owls [Two\nLines].mp3";
+    for (const QByteArray& name : {latin1, twoLines}) {
+        const test::Bytes frames = test::MpegFrames(test::kMpeg1Layer3At128, 77);
+        const int fd = ::open(folder + '/' + name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, frames.data(), frames.size()), ssize_t(frames.size()));
+        ::close(fd);
+    }
+    const std::vector<CheckProblem> problems = CheckTool().Check(QFile::encodeName(dir_.filePath("music")));
+    ASSERT_TRUE(problems.empty()) << problems.front().path.toStdString() << ' ' << problems.front().kind.toStdString();
+
+    char* real = ::realpath(folder.constData(), nullptr);
+    ASSERT_NE(real, nullptr);
+    const QByteArray url = "file://" + (QByteArray(real) + '/' + twoLines).toPercentEncoding("/");
+    std::free(real);
+    EXPECT_EQ(Read(album + "/Night Owls [Blue Hours] 1979.m3u"), latin1 + "\r\n" + url + "\r\n");
+    const QByteArray trackList = Read(album + "/Night Owls [Blue Hours] 1979.txt");
+    EXPECT_TRUE(trackList.contains("\r\n01 Caf\xC3\xA9 ") && trackList.contains("\r\n02 Two Lines ")) << trackList.toStdString();
+    TID3v1Tag tag;
+    ASSERT_TRUE(tag.LoadFromFile(folder + '/' + latin1));
+    EXPECT_EQ(tag.Title(), "Caf\xC3\xA9");
+    ASSERT_TRUE(tag.LoadFromFile(folder + '/' + twoLines));
+    EXPECT_EQ(tag.Title(), "Two\nLines");
 }
 
 }  // namespace

@@ -11,52 +11,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QThread>
 #include <QVBoxLayout>
 
-#include <chrono>
-#include <stop_token>
-
 namespace velmora {
-
-// Runs the pass; its progress reaches the window at most every 50 ms, and once more at the end.
-class FingerprintThread final : public QThread, private FingerprintProgress {
-    Q_OBJECT
-public:
-    FingerprintThread(const std::vector<std::string>& paths, const FingerprintRequest& request)
-        : paths_(paths), request_(request) {}
-    ~FingerprintThread() override {
-        stop_.request_stop();
-        wait();
-    }
-
-    void RequestStop() { stop_.request_stop(); }
-    FingerprintSummary TakeSummary() { return std::move(summary_); }
-
-signals:
-    void Progress(int done, int total, const QString& path);
-
-protected:
-    void run() override { summary_ = FingerprintFiles(paths_, request_, *this, stop_.get_token()); }
-
-private:
-    void FileDone(std::size_t done, std::size_t total, std::string_view path) override {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastSent_ < std::chrono::milliseconds(50) && done < total) return;
-        lastSent_ = now;
-        emit Progress(int(done), int(total), QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))));
-    }
-
-    const std::vector<std::string>& paths_;
-    const FingerprintRequest& request_;
-    std::stop_source stop_;
-    FingerprintSummary summary_;
-    std::chrono::steady_clock::time_point lastSent_{};
-};
-
 namespace {
 
 constexpr int kListedFiles = 10;
+
+// The pass's progress as the job reports it: files done of all, and the file on line 0.
+class JobFingerprintProgress final : public FingerprintProgress {
+public:
+    explicit JobFingerprintProgress(JobProgress& job) : job_(job) {}
+    void FileDone(std::size_t done, std::size_t total, std::string_view path) override {
+        job_.SetProgress(qint64(done), qint64(total));
+        job_.SetLine(0, QFile::decodeName(QByteArray(path.data(), qsizetype(path.size()))));
+    }
+
+private:
+    JobProgress& job_;
+};
 
 }  // namespace
 
@@ -87,39 +60,35 @@ FingerprintDialog::FingerprintDialog(const QString& volumeName, std::vector<std:
     layout->addWidget(buttons);
 }
 
-FingerprintDialog::~FingerprintDialog() { Stop(); }
-
 QString FingerprintDialog::FileLine() const { return file_->text(); }
 
 void FingerprintDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (thread_ || event->spontaneous()) return;
-    thread_ = std::make_unique<FingerprintThread>(paths_, request_);
-    connect(thread_.get(), &FingerprintThread::Progress, this, [this](int done, int, const QString& path) {
-        bar_->setValue(done);
-        file_->setText(fontMetrics().elidedText(MessageText(Msg::File) + QStringLiteral(": ") + path, Qt::ElideMiddle,
-                                                file_->width()));
-    });
-    connect(thread_.get(), &QThread::finished, this, [this] {
-        if (!thread_ || !isVisible()) return;
-        cancel_->setEnabled(false);
-        accept();
-    });
-    thread_->start();
+    if (started_ || event->spontaneous()) return;
+    started_ = true;
+    connect(&job_, &BackgroundJob::ProgressChanged, this, &FingerprintDialog::ShowProgress);
+    // The job owns its copies: a cancelled pass still writes what it took after the window closed.
+    job_.Start(
+        [paths = paths_, request = request_](JobProgress& progress) {
+            JobFingerprintProgress reported(progress);
+            return FingerprintFiles(paths, request, reported, progress.StopToken());
+        },
+        [this](FingerprintSummary summary) {
+            summary_ = std::move(summary);
+            cancel_->setEnabled(false);
+            accept();
+        });
+}
+
+void FingerprintDialog::ShowProgress() {
+    bar_->setValue(int(job_.Done()));
+    file_->setText(fontMetrics().elidedText(MessageText(Msg::File) + QStringLiteral(": ") + job_.Line(0),
+                                            Qt::ElideMiddle, file_->width()));
 }
 
 void FingerprintDialog::done(int result) {
-    Stop();
+    if (job_.IsRunning()) job_.Abandon();
     QDialog::done(result);
-}
-
-void FingerprintDialog::Stop() {
-    if (!thread_) return;
-    thread_->disconnect(this);
-    thread_->RequestStop();
-    thread_->wait();
-    summary_ = thread_->TakeSummary();
-    thread_.reset();
 }
 
 void TakeFingerprints(const CollectionTree& tree, Position volume, const FingerprintRequest& request,
@@ -127,7 +96,8 @@ void TakeFingerprints(const CollectionTree& tree, Position volume, const Fingerp
     FingerprintDialog dialog(DisplayedName(RecordName(tree.Text(volume))), VolumeFilePaths(tree, volume), request,
                              parent);
     dialog.exec();
-    const FingerprintSummary& summary = dialog.Summary();
+    if (!dialog.Summary()) return;
+    const FingerprintSummary& summary = *dialog.Summary();
     if (!summary.saved) {
         ShowErrorMessage(MessageText(Msg::CannotSaveFile) + QStringLiteral(": ") + request.storeFile);
         return;
@@ -142,5 +112,3 @@ void TakeFingerprints(const CollectionTree& tree, Position volume, const Fingerp
 }
 
 }  // namespace velmora
-
-#include "FingerprintDialog.moc"

@@ -1,14 +1,15 @@
 #pragma once
 
 // Takes the fingerprints of a volume behind a window: the volume, a bar of files done, the file
-// being read, and Cancel. The pass runs on a thread of its own; Cancel stops it after the files
-// being decoded, and what was taken is kept. However the window closes, it waits for the pass.
+// being read, and Cancel. The pass runs as a background job; Cancel stops it after the files being
+// decoded, and what was taken is still written. The window never waits for the pass.
 
 #include "fingerprint/FingerprintPass.h"
+#include "platform/BackgroundJob.h"
 
 #include <QDialog>
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,17 +19,14 @@ class QPushButton;
 
 namespace velmora {
 
-class FingerprintThread;
-
 class FingerprintDialog : public QDialog {
     Q_OBJECT
 public:
     FingerprintDialog(const QString& volumeName, std::vector<std::string> paths, FingerprintRequest request,
                       QWidget* parent = nullptr);
-    ~FingerprintDialog() override;
 
-    // Valid once the dialog has closed.
-    const FingerprintSummary& Summary() const { return summary_; }
+    // Once the dialog has closed: what the pass did; none when it was cancelled.
+    const std::optional<FingerprintSummary>& Summary() const { return summary_; }
     QProgressBar& Bar() const { return *bar_; }
     QString FileLine() const;
 
@@ -38,15 +36,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void Stop();
+    void ShowProgress();
 
     std::vector<std::string> paths_;
     const FingerprintRequest request_;
     QProgressBar* bar_;
     QLabel* file_;
     QPushButton* cancel_;
-    std::unique_ptr<FingerprintThread> thread_;
-    FingerprintSummary summary_;
+    BackgroundJob job_;
+    bool started_ = false;
+    std::optional<FingerprintSummary> summary_;
 };
 
 // Takes the fingerprints of the volume at `volume` of the tree behind the dialog, then shows what

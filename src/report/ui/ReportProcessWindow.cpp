@@ -47,46 +47,43 @@ ReportProcessWindow::ReportProcessWindow(const CollectionTree& tree, const Repor
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-ReportProcessWindow::~ReportProcessWindow() { StopReport(); }
-
 QString ReportProcessWindow::StatusLine() const { return status_->text(); }
 QString ReportProcessWindow::ObjectLine() const { return object_->text(); }
 
 void ReportProcessWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (thread_ || event->spontaneous()) return;
-    thread_ = std::make_unique<TReportThread>(tree_, options_, collectionFile_, target_);
-    connect(thread_.get(), &TReportThread::StatusText, status_, &QLabel::setText);
-    connect(thread_.get(), &TReportThread::ObjectText, object_, [this](const QString& text) {
-        object_->setText(fontMetrics().elidedText(text, Qt::ElideMiddle, object_->width()));
-    });
-    connect(thread_.get(), &TReportThread::ProgressChanged, progress_, [this](int position, int maximum) {
-        progress_->setRange(0, std::max(maximum, 1));
-        progress_->setValue(position);
-    });
-    connect(thread_.get(), &QThread::finished, this, &ReportProcessWindow::ReportEnded);
-    thread_->start();
+    if (started_ || event->spontaneous()) return;
+    started_ = true;
+    connect(&job_, &BackgroundJob::ProgressChanged, this, &ReportProcessWindow::ShowProgress);
+    job_.Start(TReportThread(tree_, options_, collectionFile_, target_),
+               [this](ReportOutcome outcome) { ReportEnded(outcome); });
 }
 
-void ReportProcessWindow::ReportEnded() {
-    if (!thread_ || !isVisible()) return;
-    setWindowTitle(MessageText(Msg::PleaseWait));
-    cancel_->setEnabled(false);
-    accept();
+void ReportProcessWindow::ShowProgress() {
+    const QString status = job_.Line(TReportThread::kStatusLine);
+    if (!status.isEmpty()) status_->setText(status);
+    const QString object = job_.Line(TReportThread::kObjectLine);
+    if (!object.isEmpty()) object_->setText(fontMetrics().elidedText(object, Qt::ElideMiddle, object_->width()));
+    if (job_.Total() > 0) {
+        progress_->setRange(0, int(job_.Total()));
+        progress_->setValue(int(job_.Done()));
+    }
+}
+
+void ReportProcessWindow::ReportEnded(ReportOutcome outcome) {
+    outcome_ = outcome;
+    done(Accepted);
 }
 
 void ReportProcessWindow::done(int result) {
-    StopReport();
+    if (job_.IsRunning()) {
+        // The worker reads the collection and writes the target: it must end before either goes.
+        job_.RequestStop();
+        setWindowTitle(MessageText(Msg::PleaseWait));
+        cancel_->setEnabled(false);
+        return;
+    }
     QDialog::done(result);
-}
-
-void ReportProcessWindow::StopReport() {
-    if (!thread_) return;
-    thread_->disconnect(this);
-    thread_->RequestStop();
-    thread_->wait();
-    outcome_ = thread_->Outcome();
-    thread_.reset();
 }
 
 }  // namespace velmora

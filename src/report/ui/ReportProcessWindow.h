@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/CollectionTree.h"
-#include "core/SafeFileWriter.h"
+#include "platform/BackgroundJob.h"
+#include "platform/files/SafeFileWriter.h"
 #include "report/ReportOptions.h"
 #include "report/ReportWriter.h"
 
 #include <QDialog>
-
-#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -15,18 +14,16 @@ class QPushButton;
 
 namespace velmora {
 
-class TReportThread;
-
-// Writes one report while it is shown: the phase, the row being handled, a progress bar and
-// Cancel. The report starts when the window is first shown and the window closes itself when the
-// report ends; however it closes, it stops the worker and waits for it first.
+// Writes one report as a background job while it is shown: the phase, the row being handled, a
+// progress bar and Cancel. The report starts when the window is first shown and the window closes
+// itself when the report ends. Cancel or the close box ask the job to stop: the window then says
+// "Please wait" and closes when the job has ended, the events served meanwhile.
 class ReportProcessWindow : public QDialog {
     Q_OBJECT
 public:
     // target: opened; committed by the worker when the report is complete.
     ReportProcessWindow(const CollectionTree& tree, const ReportOptions& options, const QString& collectionFile,
                         SafeFileWriter& target, QWidget* parent = nullptr);
-    ~ReportProcessWindow() override;
 
     // Valid once the window has closed: Stopped after Cancel or the close box, unless the report was
     // complete by then.
@@ -42,8 +39,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ReportEnded();
-    void StopReport();
+    void ShowProgress();
+    void ReportEnded(ReportOutcome outcome);
 
     const CollectionTree& tree_;
     const ReportOptions options_;
@@ -53,7 +50,8 @@ private:
     QLabel* object_;
     QProgressBar* progress_;
     QPushButton* cancel_;
-    std::unique_ptr<TReportThread> thread_;
+    BackgroundJob job_;
+    bool started_ = false;
     ReportOutcome outcome_ = ReportOutcome::Stopped;
 };
 using TForm10 = ReportProcessWindow;

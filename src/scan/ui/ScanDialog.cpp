@@ -77,43 +77,39 @@ ScanDialog::ScanDialog(const VolumeTable& volumes, ScanRequest request, FileAnal
     setFixedSize(420, sizeHint().height());
 }
 
-ScanDialog::~ScanDialog() { StopScan(); }
-
 QString ScanDialog::VolumeLine() const { return volumeLine_->Text(); }
 QString ScanDialog::DirectoryLine() const { return directoryLine_->Text(); }
 QString ScanDialog::FileLine() const { return fileLine_->Text(); }
 
 void ScanDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (thread_ || event->spontaneous()) return;
-    thread_ = std::make_unique<TScanThread>(volumes_, request_, analysers_);
-    connect(thread_.get(), &TScanThread::VolumeText, volumeLine_, [this](const QString& text) { volumeLine_->SetText(text); });
-    connect(thread_.get(), &TScanThread::DirectoryText, directoryLine_,
-            [this](const QString& text) { directoryLine_->SetText(text); });
-    connect(thread_.get(), &TScanThread::FileText, fileLine_, [this](const QString& text) { fileLine_->SetText(text); });
-    connect(thread_.get(), &QThread::finished, this, &ScanDialog::ScanEnded);
-    thread_->start();
+    if (started_ || event->spontaneous()) return;
+    started_ = true;
+    connect(&job_, &BackgroundJob::ProgressChanged, this, &ScanDialog::ShowProgress);
+    job_.Start(TScanThread(volumes_, request_, analysers_), [this](ScanOutcome outcome) { ScanEnded(std::move(outcome)); });
 }
 
-void ScanDialog::ScanEnded() {
-    if (!thread_ || !isVisible()) return;
+void ScanDialog::ShowProgress() {
+    volumeLine_->SetText(job_.Line(TScanThread::kVolumeLine));
+    directoryLine_->SetText(job_.Line(TScanThread::kDirectoryLine));
+    fileLine_->SetText(job_.Line(TScanThread::kFileLine));
+}
+
+void ScanDialog::ScanEnded(ScanOutcome outcome) {
+    outcome_ = std::move(outcome);
     setWindowTitle(MessageText(Msg::PleaseWait));
     cancel_->setEnabled(false);
     accept();
 }
 
 void ScanDialog::done(int result) {
-    StopScan();
+    if (job_.IsRunning()) {
+        job_.Abandon();
+        outcome_ = {};
+        outcome_.volumeRead = true;
+        outcome_.stopped = true;
+    }
     QDialog::done(result);
-}
-
-void ScanDialog::StopScan() {
-    if (!thread_) return;
-    thread_->disconnect(this);
-    thread_->RequestStop();
-    thread_->wait();
-    outcome_ = thread_->TakeOutcome();
-    thread_.reset();
 }
 
 ScanRun RunScan(CollectionTree& tree, const VolumeTable& volumes, const ScanRequest& request,

@@ -1,31 +1,29 @@
 #pragma once
 
 #include "core/CollectionTree.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Volumes.h"
 #include "scan/FileAnalyser.h"
 #include "scan/ScanSource.h"
 
 #include <QDialog>
 
-#include <memory>
-
 class QPushButton;
 
 namespace velmora {
 
 class ProgressLine;
-class TScanThread;
 
-// Runs one scan while it is shown: three lines of progress (volume, folder, file) and Cancel.
-// The scan starts when the dialog is first shown; the dialog closes itself when the scan ends.
-// However it closes, it stops the scan and waits for it first. The scan never touches the
+// Runs one scan as a background job while it is shown: three lines of progress (volume, folder,
+// file) and Cancel. The scan starts when the dialog is first shown; the dialog closes itself when
+// the scan ends. Closed before that, it abandons the scan, which stops at its next file or
+// folder, or whenever a stuck drive lets it: nothing waits for it. The scan never touches the
 // collection: its volume waits in the outcome.
 class ScanDialog : public QDialog {
     Q_OBJECT
 public:
     ScanDialog(const VolumeTable& volumes, ScanRequest request, FileAnalyserFactory analysers,
                QWidget* parent = nullptr);
-    ~ScanDialog() override;
 
     // Valid once the dialog has closed.
     ScanOutcome& Outcome() { return outcome_; }
@@ -39,8 +37,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ScanEnded();
-    void StopScan();
+    void ScanEnded(ScanOutcome outcome);
+    void ShowProgress();
 
     const VolumeTable& volumes_;
     const ScanRequest request_;
@@ -49,7 +47,8 @@ private:
     ProgressLine* directoryLine_;
     ProgressLine* fileLine_;
     QPushButton* cancel_;
-    std::unique_ptr<TScanThread> thread_;
+    BackgroundJob job_;
+    bool started_ = false;
     ScanOutcome outcome_;
 };
 using TForm22 = ScanDialog;

@@ -7,7 +7,6 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QShowEvent>
@@ -45,14 +44,14 @@ SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, c
     setFixedSize(400, 460);
 
     connect(tree_, &FolderTree::SelectionChanged, this, &SourceDialog::SelectionChanged);
-    tree_->SelectPath(startFolder);
+    tree_->SelectPath(QFile::encodeName(startFolder));
     tree_->setFocus();
 }
 
 std::optional<SourceVolume> SourceDialog::SelectedSource() const {
-    const QString path = tree_->SelectedPath();
-    if (!QFileInfo(path).isDir()) return std::nullopt;
-    return ReadSourceVolume(volumes_, QFile::encodeName(path));
+    const QByteArray path = tree_->SelectedPath();
+    if (path.isEmpty()) return std::nullopt;  // the computer, the network or the trash
+    return ReadSourceVolume(volumes_, path);
 }
 
 void SourceDialog::SelectionChanged() {
@@ -86,7 +85,7 @@ std::optional<SourceChoice> SelectSource(const VolumeTable& volumes, const QStri
                                          QWidget* parent) {
     SourceDialog dialog(volumes, caption, lastAddDir, SystemFolderPlaces(), parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    lastAddDir = dialog.Tree().SelectedPath();
+    lastAddDir = QFile::decodeName(dialog.Tree().SelectedPath());
     return dialog.Choice();
 }
 

@@ -1,5 +1,6 @@
 #include "search/ui/ResultWindow.h"
 
+#include "core/FileErrorText.h"
 #include "core/Messages.h"
 #include "search/ResultListFile.h"
 #include "search/ui/ResultListModel.h"
@@ -153,12 +154,16 @@ void ResultWindow::Save() {
     const QString folder = settings_.lastSaveDir ? *settings_.lastSaveDir : QString();
     const QString path = askPath_(folder);
     if (path.isEmpty()) return;
+    if (const QString refused = OutputOverCollectionText(path, settings_.openCollection); !refused.isEmpty()) {
+        ShowErrorMessage(refused);
+        return;
+    }
     if (settings_.lastSaveDir) *settings_.lastSaveDir = QFileInfo(path).absolutePath();
     bool saved = false;
     {
-        WaitWindowScope wait(MessageText(Msg::Saving));
+        const WaitWindowScope wait(MessageText(Msg::Saving));
         SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
-        saved = WriteResultListFile(path, listFile_(model_->Rows()));
+        saved = RunBehindWaitWindow([this, path](JobProgress&) { return WriteResultListFile(path, listFile_(model_->Rows())); });
     }
     const QString fileName = QStringLiteral(": ") + path;
     if (saved) {

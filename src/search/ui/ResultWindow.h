@@ -24,6 +24,7 @@ struct ResultWindowSettings {
     bool gridLines = false;
     bool hotTrack = false;
     QString* lastSaveDir = nullptr;  // LastSaveDir: where the save dialog starts, updated on save
+    QString openCollection;          // the collection file, which Save refuses to write over
 };
 
 // Asks for the file to save to, starting in `folder`; empty when cancelled.

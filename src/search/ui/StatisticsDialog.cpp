@@ -2,7 +2,6 @@
 
 #include "core/Messages.h"
 #include "fingerprint/FingerprintedFiles.h"
-#include "search/Statistics.h"
 #include "widgets/WaitWindow.h"
 
 #include <QGridLayout>
@@ -10,24 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <optional>
-#include <vector>
 
 namespace velmora {
 
-StatisticsDialog::StatisticsDialog(const CollectionTree& tree, const QString& collectionFile, QWidget* parent)
-    : QDialog(parent) {
+StatisticsDialog::StatisticsDialog(std::span<const StatisticRow> rows, QWidget* parent) : QDialog(parent) {
     setWindowTitle(MessageText(Msg::Statistics));
-    std::optional<WaitWindowScope> wait;
-    if (tree.Count() > 5000) {
-        wait.emplace(MessageText(Msg::Scanning));
-        SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
-    }
-    const auto figures = CollectionStatistics(tree);
-    std::vector<StatisticRow> rows(figures.begin(), figures.end());
-    rows.push_back(NotFingerprintedRow(tree, collectionFile));
-    wait.reset();
-
     auto* grid = new QGridLayout;
     for (int row = 0; row < int(rows.size()); ++row) {
         grid->addWidget(new QLabel(rows[std::size_t(row)].label, this), row, 0);
@@ -46,7 +32,16 @@ StatisticsDialog::StatisticsDialog(const CollectionTree& tree, const QString& co
 }
 
 void ShowStatistics(const CollectionTree& tree, const QString& collectionFile, QWidget* parent) {
-    StatisticsDialog dialog(tree, collectionFile, parent);
+    std::vector<StatisticRow> rows;
+    if (tree.Count() > 5000) {
+        const WaitWindowScope wait(MessageText(Msg::Scanning));
+        SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
+        rows = RunBehindWaitWindow(
+            [&tree, collectionFile](JobProgress&) { return StatisticsWithFingerprints(tree, collectionFile); });
+    } else {
+        rows = StatisticsWithFingerprints(tree, collectionFile);
+    }
+    StatisticsDialog dialog(rows, parent);
     dialog.exec();
 }
 

@@ -4,21 +4,24 @@
 // without fingerprints, and an Ok button.
 
 #include "core/CollectionTree.h"
+#include "search/Statistics.h"
 
 #include <QDialog>
 #include <QString>
+
+#include <span>
 
 namespace velmora {
 
 class StatisticsDialog : public QDialog {
     Q_OBJECT
 public:
-    // Counting the folders of a collection of more than 5000 nodes shows the wait window. The
-    // fingerprints are those kept beside collectionFile.
-    StatisticsDialog(const CollectionTree& tree, const QString& collectionFile, QWidget* parent = nullptr);
+    explicit StatisticsDialog(std::span<const StatisticRow> rows, QWidget* parent = nullptr);
 };
 using TForm5 = StatisticsDialog;
 
+// Counts as a background job, behind the wait window for a collection of more than 5000 nodes,
+// then shows the figures; the fingerprints are those kept beside collectionFile.
 void ShowStatistics(const CollectionTree& tree, const QString& collectionFile, QWidget* parent);
 
 }  // namespace velmora

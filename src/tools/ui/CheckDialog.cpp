@@ -54,13 +54,13 @@ CheckDialog::CheckDialog(const VolumeTable& volumes, Settings& settings, QWidget
 }
 
 void CheckDialog::RunCheck() {
-    const QString folder = picker_->Folder();
+    const QByteArray folder = picker_->Folder();
     if (folder.isEmpty()) return;
     const QString question = QStringLiteral(
                                  "Check the album folders in\n%1\nand below it? Their files get new ID3v1 tags "
                                  "and lose their ID3v2 tags, and a track list and a playlist are written into "
                                  "each album folder.")
-                                 .arg(folder);
+                                 .arg(QFile::decodeName(folder));
     if (ShowMessageWindow(question, kCaption, kCaption, QStringLiteral("Cancel"), {}, 2, kQuestionIcon) != 1) return;
     setEnabled(false);
     problems_->clear();
@@ -70,7 +70,7 @@ void CheckDialog::RunCheck() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     for (const CheckProblem& problem : tool.Check(QFile::encodeName(folder))) {
-        new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), problem.kind});
+        new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), CheckProblemText(problem)});
     }
     setEnabled(true);
     setWindowTitle(kCaption);

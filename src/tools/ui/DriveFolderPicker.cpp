@@ -1,6 +1,8 @@
 #include "tools/ui/DriveFolderPicker.h"
 
+#include "audio/AudioFormats.h"
 #include "core/Messages.h"
+#include "platform/files/FolderListing.h"
 #include "widgets/MessageWindow.h"
 
 #include <QComboBox>
@@ -12,15 +14,22 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+
 namespace velmora {
 namespace {
 
 constexpr int kNameRole = Qt::UserRole;
 
-std::optional<FolderListing> Listing(const QString& folder) {
+std::optional<FolderListing> Listing(const QByteArray& folder) {
     FolderListing listing;
-    if (folder.isEmpty() || ListFolderAt(QFile::encodeName(folder), listing) != 0) return std::nullopt;
+    if (folder.isEmpty() || ListFolderAt(folder, listing, IsAudioFileName) != 0) return std::nullopt;
     return listing;
+}
+
+bool IsFolder(const QByteArray& path) {
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 void AddEntry(QListWidget* list, const QByteArray& diskName) {
@@ -49,18 +58,20 @@ DriveFolderPicker::DriveFolderPicker(const VolumeTable& volumes, std::function<b
     connect(folders_, &QListWidget::currentItemChanged, this, &DriveFolderPicker::Highlighted);
     connect(folders_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { SetFolder(FolderOf(item)); });
-    SetFolder(QFileInfo(lastFolder).isDir() ? lastFolder : QDir::homePath());
+    const QByteArray last = QFile::encodeName(lastFolder);
+    SetFolder(IsFolder(last) ? last : QFile::encodeName(QDir::homePath()));
 }
 
 void DriveFolderPicker::DriveChosen(int index) {
     if (index < 0 || index >= int(driveList_.size())) return;
     const Mount& drive = driveList_[std::size_t(index)];
-    SetFolder(VolumeLabel(volumes_, drive) == QLatin1String(kNoDiscLabel) ? QString() : drive.mountPoint);
+    SetFolder(VolumeLabel(volumes_, drive) == QLatin1String(kNoDiscLabel) ? QByteArray()
+                                                                          : QFile::encodeName(drive.mountPoint));
 }
 
-void DriveFolderPicker::SetFolder(const QString& folder) {
+void DriveFolderPicker::SetFolder(const QByteArray& folder) {
     listed_ = folder;
-    if (const auto drive = DriveOfPath(volumes_, QFile::encodeName(folder))) {
+    if (const auto drive = DriveOfPath(volumes_, folder)) {
         for (std::size_t i = 0; i < driveList_.size(); ++i) {
             if (driveList_[i].mountPoint == drive->drive.mountPoint) drives_->setCurrentIndex(int(i));
         }
@@ -70,7 +81,7 @@ void DriveFolderPicker::SetFolder(const QString& folder) {
         const QSignalBlocker quiet(folders_);  // nothing is highlighted in a new list
         folders_->clear();
         if (listing) {
-            if (QDir(folder).cdUp()) AddEntry(folders_, "..");
+            if (folder != "/") AddEntry(folders_, "..");
             for (const FolderEntry& entry : listing->folders) AddEntry(folders_, entry.diskName);
         }
     }
@@ -78,32 +89,37 @@ void DriveFolderPicker::SetFolder(const QString& folder) {
 }
 
 QByteArray DriveFolderPicker::FilePath(int row) const {
-    return QFile::encodeName(inUse_) + '/' + files_->item(row)->data(kNameRole).toByteArray();
+    return inUse_ + '/' + files_->item(row)->data(kNameRole).toByteArray();
 }
 
-QString DriveFolderPicker::FolderOf(const QListWidgetItem* item) const {
-    return QDir::cleanPath(listed_ + u'/' + QFile::decodeName(item->data(kNameRole).toByteArray()));
+QByteArray DriveFolderPicker::FolderOf(const QListWidgetItem* item) const {
+    const QByteArray name = item->data(kNameRole).toByteArray();
+    if (name == "..") {
+        const qsizetype slash = listed_.lastIndexOf('/');
+        return slash <= 0 ? QByteArray("/") : listed_.left(slash);
+    }
+    return listed_.endsWith('/') ? listed_ + name : listed_ + '/' + name;
 }
 
 void DriveFolderPicker::Highlighted(QListWidgetItem* item) {
-    const QString folder = item ? FolderOf(item) : listed_;
+    const QByteArray folder = item ? FolderOf(item) : listed_;
     UseFolder(folder, Listing(folder));
 }
 
 void DriveFolderPicker::PathTyped() {
     const QFileInfo typed(path_->text());
     if (typed.isDir()) {
-        SetFolder(QDir::cleanPath(typed.absoluteFilePath()));
+        SetFolder(QFile::encodeName(QDir::cleanPath(typed.absoluteFilePath())));
         return;
     }
     ShowErrorMessage(MessageText(Msg::FileDoesNotExist) + QStringLiteral(": ") + path_->text());
-    path_->setText(inUse_);
+    path_->setText(QFile::decodeName(inUse_));
 }
 
-void DriveFolderPicker::UseFolder(const QString& folder, const std::optional<FolderListing>& listing) {
+void DriveFolderPicker::UseFolder(const QByteArray& folder, const std::optional<FolderListing>& listing) {
     inUse_ = folder;
-    if (!folder.isEmpty()) lastFolder_ = folder;
-    path_->setText(folder);
+    if (!folder.isEmpty()) lastFolder_ = QFile::decodeName(folder);
+    path_->setText(QFile::decodeName(folder));
     files_->clear();
     if (listing) {
         for (const FolderEntry& entry : listing->files) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Volumes.h"
-#include "scan/FolderListing.h"
+#include "platform/files/FolderListing.h"
 
 #include <QWidget>
 
@@ -21,7 +21,8 @@ namespace velmora {
 //
 // The folder in use is the one highlighted in the folder list (a single click), or the listed
 // folder itself while none is highlighted: the files shown and what the tool acts on are always
-// that folder's. A drive whose volume cannot be read empties both lists.
+// that folder's. A drive whose volume cannot be read empties both lists. Paths are the file
+// system's bytes, so folders and files whose names are not UTF-8 can be entered and picked.
 class DriveFolderPicker : public QWidget {
     Q_OBJECT
 public:
@@ -35,9 +36,9 @@ public:
     QListWidget* Folders() const { return folders_; }
     QListWidget* Files() const { return files_; }
     // The folder in use; empty without one.
-    const QString& Folder() const { return inUse_; }
+    const QByteArray& Folder() const { return inUse_; }
     // Lists a folder (and selects its drive in the box); it becomes the folder in use.
-    void SetFolder(const QString& folder);
+    void SetFolder(const QByteArray& folder);
     // The path of a file row: the folder in use + "/" + its name as the file system spells it.
     QByteArray FilePath(int row) const;
 
@@ -48,8 +49,8 @@ private:
     void DriveChosen(int index);
     void Highlighted(QListWidgetItem* item);
     void PathTyped();
-    void UseFolder(const QString& folder, const std::optional<FolderListing>& listing);
-    QString FolderOf(const QListWidgetItem* item) const;
+    void UseFolder(const QByteArray& folder, const std::optional<FolderListing>& listing);
+    QByteArray FolderOf(const QListWidgetItem* item) const;
 
     const VolumeTable& volumes_;
     std::function<bool(const QByteArray&)> mask_;
@@ -59,8 +60,8 @@ private:
     QLineEdit* path_;
     QListWidget* folders_;
     QListWidget* files_;
-    QString listed_;  // the folder whose subfolders the folder list shows
-    QString inUse_;
+    QByteArray listed_;  // the folder whose subfolders the folder list shows
+    QByteArray inUse_;
 };
 
 }  // namespace velmora

@@ -1,9 +1,10 @@
 #include "tools/ui/FolderTree.h"
 
 #include <QFileIconProvider>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -65,16 +66,18 @@ bool FolderTree::SetActive(bool active) {
     return true;
 }
 
-QString FolderTree::SelectedPath() const { return model_->NodePath(currentIndex()); }
+QByteArray FolderTree::SelectedPath() const { return model_->NodePath(currentIndex()); }
 
-QModelIndex FolderTree::SelectPath(const QString& path) {
+QModelIndex FolderTree::SelectPath(const QByteArray& path) {
     if (path.isEmpty()) return {};
     const QModelIndex found = model_->FindPath(path, false);
     if (!found.isValid()) return {};
     for (QModelIndex above = found.parent(); above.isValid(); above = above.parent()) expand(above);
     setCurrentIndex(found);
     scrollTo(found);
-    if (model_->Level(found) > 2 && !QFileInfo(model_->NodePath(found)).isDir()) {
+    struct stat status {};
+    if (model_->Level(found) > 2 &&
+        (::stat(model_->NodePath(found).constData(), &status) != 0 || !S_ISDIR(status.st_mode))) {
         RefreshSelected();
         return {};
     }

@@ -21,13 +21,14 @@ public:
     // could not be registered (kNotificationError).
     bool SetActive(bool active);
 
-    // The folder of the selected node; empty without one or for a node that is no folder.
-    QString SelectedPath() const;
+    // The folder of the selected node (the file system's bytes); empty without one or for a
+    // node that is no folder.
+    QByteArray SelectedPath() const;
     // Selects the node of a folder, expanding the way to it: the deepest node found on the way.
     // Invalid when the path is empty or nothing matches, and when the folder selected is gone
     // (the node is then refreshed).
-    QModelIndex SelectPath(const QString& path);
-    QString NodePath(const QModelIndex& index) const { return model_->NodePath(index); }
+    QModelIndex SelectPath(const QByteArray& path);
+    QByteArray NodePath(const QModelIndex& index) const { return model_->NodePath(index); }
 
 signals:
     void SelectionChanged();

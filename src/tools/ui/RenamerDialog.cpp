@@ -13,7 +13,6 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,10 +23,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 
 namespace velmora {
 namespace {
@@ -135,19 +137,46 @@ RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWi
 
     pattern_->setText(settings_.LastMacro);
     // Selecting the folder in the tree loads it; without one the list stays empty and disabled.
-    if (!tree_->SelectPath(settings_.LastEditDir).isValid()) LoadFolder(tree_->SelectedPath());
+    if (!tree_->SelectPath(QFile::encodeName(settings_.LastEditDir)).isValid()) LoadFolder(tree_->SelectedPath());
 }
 
-RenamerDialog::~RenamerDialog() = default;
+RenamerDialog::~RenamerDialog() {
+    if (loader_) loader_->wait();
+}
 
-void RenamerDialog::LoadFolder(const QString& folder) {
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        WaitWindowScope wait(MessageText(Msg::Loading));
-        SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
-        renamer_.Load(QFile::encodeName(folder));
-    } else {
-        renamer_.Load({});
-    }
+void RenamerDialog::LoadFolder(const QByteArray& folder) {
+    wantedFolder_ = folder;
+    ShowFolder({});  // empty and disabled while the folder is read
+    if (!loader_) StartLoading();
+}
+
+void RenamerDialog::StartLoading() {
+    loadingFolder_ = wantedFolder_;
+    ShowWaitWindow(MessageText(Msg::Loading));
+    SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
+    auto read = std::make_shared<RenamerFolder>();
+    loader_ = QThread::create([read, folder = loadingFolder_, journal = &journal_, preferTag = settings_.PreferTag] {
+        *read = ReadRenamerFolder(folder, *journal, preferTag);
+    });
+    loader_->setParent(this);
+    connect(loader_, &QThread::finished, this, [this, read] {
+        loader_->deleteLater();
+        loader_ = nullptr;
+        if (loadingFolder_ != wantedFolder_) {  // another folder was chosen meanwhile
+            StartLoading();
+            return;
+        }
+        HideWaitWindow();
+        ShowFolder(std::move(*read));
+        if (renamer_.Journal().state == JournalState::kUnreadable) {
+            ShowErrorMessage(MessageText(Msg::CannotOpenFile) + QStringLiteral(": ") + journal_.Path());
+        }
+    });
+    loader_->start();
+}
+
+void RenamerDialog::ShowFolder(RenamerFolder folder) {
+    renamer_.Adopt(std::move(folder));
     model_->Reset();
     list_->setEnabled(!renamer_.Entries().empty());
     if (!renamer_.Entries().empty()) list_->selectionModel()->setCurrentIndex(model_->index(0, 0), QItemSelectionModel::NoUpdate);
@@ -241,18 +270,17 @@ void RenamerDialog::DeleteSelected() {
         return;
     }
     std::vector<std::size_t> entries = SelectedEntries();
-    std::sort(entries.rbegin(), entries.rend());
+    std::sort(entries.rbegin(), entries.rend());  // from the last: the entries before keep their places
     bool cancelled = false;
     for (const std::size_t entry : entries) {
         const QByteArray path = renamer_.PathOf(entry);
-        if (!QFileInfo::exists(Display(path)) && !QFileInfo(Display(path)).isSymLink()) {
-            cancelled = !ShowFileError(MessageText(Msg::FileDoesNotExist) + QStringLiteral(": ") + Display(path), true);
-        } else if (renamer_.Delete(entry) != 0) {
-            cancelled = !ShowFileError(MessageText(Msg::CannotOpenFile) + QStringLiteral(": ") + Display(path), true);
+        const int error = model_->DeleteEntry(entry);  // the row goes with the entry
+        if (error != 0) {
+            const Msg text = error == ENOENT ? Msg::FileDoesNotExist : Msg::CannotOpenFile;
+            cancelled = !ShowFileError(MessageText(text) + QStringLiteral(": ") + Display(path), true);
         }
         if (cancelled) break;
     }
-    model_->Reset();
     if (!cancelled) UpdateButtons();
 }
 

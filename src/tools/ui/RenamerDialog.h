@@ -11,6 +11,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QThread;
 
 namespace velmora {
 
@@ -21,6 +22,7 @@ class VolumeTable;
 // The file renamer: a folder tree, the name pattern with its legend, the folder's MPEG audio and
 // MPEGplus files with their tags, and Rename, Restore, Delete, Filter and Close. Renames go
 // through the rename journal (restorable after the window closes); vlm.flt is written on close.
+// A folder is read (files, tags, journal) on a thread of its own while the wait window shows.
 class RenamerDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,8 +40,9 @@ public:
     const FolderRenamer& Renamer() const { return renamer_; }
     ReplacementTable& Table() { return table_; }
 
-    // Lists a folder's files (the folder tree's selection calls it).
-    void LoadFolder(const QString& folder);
+    // Lists a folder's files (the folder tree's selection calls it), once read.
+    void LoadFolder(const QByteArray& folder);
+    bool IsLoading() const { return loader_ != nullptr; }
     void RenameSelected();
     void RestoreSelected();
     void DeleteSelected();
@@ -49,6 +52,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void StartLoading();
+    void ShowFolder(RenamerFolder folder);
     std::vector<std::size_t> SelectedEntries() const;
     void DeselectEntries(const std::vector<std::size_t>& entries);
     // Collects an entry renamed or left unchanged in done, reports one that failed (deselecting
@@ -78,6 +83,9 @@ private:
     QPushButton* restore_;
     QPushButton* delete_;
     QPushButton* filter_;
+    QThread* loader_ = nullptr;  // reading loadingFolder_
+    QByteArray loadingFolder_;
+    QByteArray wantedFolder_;    // the folder to show once read
 };
 using TForm25 = RenamerDialog;
 

@@ -104,18 +104,17 @@ void TagEditorDialog::ShowCurrentFile() {
     }
 }
 
-bool TagEditorDialog::ForEachSelected(const std::function<TagWriteResult(const QByteArray&)>& write, Msg failure) {
+bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure) {
     QListWidget* files = picker_->Files();
     for (int row = 0; row < files->count(); ++row) {
         if (!files->item(row)->isSelected()) continue;
         const QByteArray path = picker_->FilePath(row);
-        const TagWriteResult result = write(path);
-        if (result == TagWriteResult::kDone) {
+        const TagWriteOutcome outcome = write(path);
+        if (outcome.result == TagWriteResult::kDone) {
             files->item(row)->setSelected(false);
             continue;
         }
-        const Msg text = result == TagWriteResult::kMissing ? Msg::FileDoesNotExist : failure;
-        if (!ShowFileError(MessageText(text) + QStringLiteral(": ") + QFile::decodeName(path), true)) return false;
+        if (!ShowFileError(TagWriteFailureText(outcome, failure, path), true)) return false;
     }
     return true;
 }

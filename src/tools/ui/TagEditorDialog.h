@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Settings.h"
 #include "core/MessageIds.h"
+#include "platform/Settings.h"
 #include "tools/TagBatch.h"
 
 #include <QDialog>
@@ -44,7 +44,7 @@ private:
     void ShowCurrentFile();
     void ClearEdits();
     // Runs a write over the selected rows in list order; false when Cancel ended it.
-    bool ForEachSelected(const std::function<TagWriteResult(const QByteArray&)>& write, Msg failure);
+    bool ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure);
 
     Settings& settings_;
     DriveFolderPicker* picker_;

@@ -4,6 +4,8 @@
 #include "app/MainWindow.h"
 #include "app/ViewTreeModel.h"
 #include "core/Collection.h"
+#include "support/CollectionBuilder.h"
+#include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
 #include "support/SampleCollection.h"
 #include "widgets/WaitWindow.h"
@@ -93,6 +95,33 @@ private slots:
         QVERIFY(text.startsWith("Can not open the file"));
         QCOMPARE(window.windowTitle(), "Velmora - " + sample_);
         QCOMPARE(window.CollectionBrowser().TreeModel().rowCount(), 2);
+    }
+
+    // A million files: reading and writing run beside the window, which goes on serving events.
+    void OpenAndSaveOfALargeCollectionKeepTheWindowServed() {
+        const QString large = folder_.filePath("large.col");
+        {
+            Collection writer;
+            writer.Tree() = test::ManyFilesTree(1000000);
+            QVERIFY(writer.Save(large, false).ok);
+        }
+        {
+            const test::Heartbeat heartbeat;
+            QVERIFY(window_->Commands().OpenFile(large, false));
+            QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        }
+        QCOMPARE(Current().Tree().Count(), 1 + 1 + 1 + 1000000);
+        QCOMPARE(window_->windowTitle(), "Velmora - " + large);
+        MakeChange();
+        {
+            const test::Heartbeat heartbeat;
+            QVERIFY(window_->Commands().Save());
+            QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        }
+        QVERIFY(!Current().CollectionChanged());
+        QVERIFY(Current().Open(large).ok);
+        QVERIFY(Current().Tree().IsMarked(1));
+        QFile::remove(large);
     }
 
     void SavePromptNoDiscardsEscapeAndCancelStop() {

@@ -5,11 +5,17 @@
 #include "app/RenameLabelDialog.h"
 #include "browser/ItemInformation.h"
 #include "platform/Settings.h"
+#include "search/ui/StatisticsDialog.h"
+#include "support/CollectionBuilder.h"
+#include "support/Heartbeat.h"
+#include "support/ModalAnswers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -69,6 +75,31 @@ private slots:
             QVERIFY2(!dialog->isVisible(), dialog->metaObject()->className());
             QVERIFY2(dialog->result() == result, dialog->metaObject()->className());
         }
+    }
+
+    // The walks over a million files behind the information and statistics windows run beside
+    // the window, which goes on serving events.
+    void LargeFolderInformationAndStatisticsKeepTheWindowServed() {
+        const CollectionTree tree = test::ManyFilesTree(1000000);
+        QString artist;
+        test::WhenShown<InformationDialog>([&artist](InformationDialog& dialog) {
+            artist = dialog.findChildren<QLineEdit*>().first()->text();
+            dialog.accept();
+        });
+        test::Heartbeat heartbeat;
+        ShowFolderInfo(tree, 1, "V", nullptr);
+        QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        QCOMPARE(artist, QString("Various"));
+
+        QString folders;
+        test::WhenShown<StatisticsDialog>([&folders](StatisticsDialog& dialog) {
+            folders = dialog.findChild<QLabel*>("figure4")->text();
+            dialog.accept();
+        });
+        const test::Heartbeat again;
+        ShowStatistics(tree, {}, nullptr);
+        QVERIFY2(again.Served(), again.Report());
+        QCOMPARE(folders, QString("1 Folder(s)"));
     }
 
     void ColumnsDialogStoresSignedSlotsInListOrder() {

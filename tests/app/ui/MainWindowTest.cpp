@@ -165,7 +165,7 @@ private slots:
         a.SetCollectionHasVolumes(false);
         QCOMPARE(VisibleToolButtons(a.ToolBar),
                  QStringList({"New", "Open", "Statistics", "|", "Add volume", "|", "Tag editor",
-                              "File renamer", "CD cover", "|", "About"}));
+                              "File renamer", "CD cover", "|", "About", "|", "Search"}));
         QVERIFY(!a.Save1->isEnabled());
         QVERIFY(!a.Report1->isEnabled());
         a.SetUnsavedChanges(true);
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(VisibleToolButtons(a.ToolBar),
                  QStringList({"New", "Open", "Save", "Statistics", "Report", "|", "Add volume", "Volume list",
                               "Sort all", "|", "Search", "Tag editor", "File renamer", "CD cover", "|",
-                              "About"}));
+                              "About", "|", "Search"}));
         QVERIFY(a.Save1->isEnabled() && a.Sort1->isEnabled() && a.Search1->isEnabled());
         a.SetCurrentIsVolume(false);
         QVERIFY(!a.Update1->isEnabled() && !a.Rename1->isEnabled());

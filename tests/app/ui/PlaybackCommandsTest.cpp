@@ -6,8 +6,10 @@
 #include "play/Playback.h"
 #include "support/CollectionBuilder.h"
 #include "support/FakeVolumeTable.h"
+#include "support/Heartbeat.h"
 #include "support/RecordingLauncher.h"
 #include "support/ModalAnswers.h"
+#include "widgets/WaitWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -81,6 +83,7 @@ private:
 
 private slots:
     void initTestCase() {
+        SetMinimumStepTime(std::chrono::milliseconds(0));
         qputenv("XDG_DATA_HOME", QFile::encodeName(folder_.filePath("data")));
         disc_ = folder_.filePath("disc");
         QVERIFY(QDir().mkpath(disc_ + "/Pop"));
@@ -109,6 +112,25 @@ private slots:
         QCOMPARE(launcher_->opened.size(), 3);
         QCOMPARE(FileBytes(TemporaryPlaylistPath()), QFile::encodeName(disc_) + "/Pop/a.mp3\r\n");
         QVERIFY(launcher_->started.empty());
+    }
+
+    // Locating a million files and writing their playlist run beside the window, which goes on
+    // serving events; the player starts from the window thread afterwards.
+    void PlayingALargeVolumeKeepsTheWindowServed() {
+        Open();
+        CollectionTree tree = test::HeaderOnlyTree();
+        test::AppendVolume(tree, "CD", {0, 0, 0, 0, 0, 77});
+        test::AppendFolder(tree, 2, "Pop");
+        for (int i = 0; i < 1000000; ++i) test::AppendFile(tree, 3, std::to_string(i) + ".mp3");
+        Tree() = std::move(tree);
+        B().RebuildViewTree();
+        B().SelectNode(Node(0, {}));
+        window_->ViewTree()->setFocus();
+        const test::Heartbeat heartbeat;
+        QTest::keyClick(window_->ViewTree(), Qt::Key_F5);
+        QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        QCOMPARE(launcher_->opened, QStringList{TemporaryPlaylistPath()});
+        QCOMPARE(FileBytes(TemporaryPlaylistPath()).count("\r\n"), 1000000);
     }
 
     void EnqueueStartsTheCommandOfTheSetting() {

@@ -75,8 +75,25 @@ private slots:
         window_->Actions().Report1->trigger();
         QVERIFY(seen->shown);
         QCOMPARE(seen->caption, QString("Error"));
-        QCOMPARE(seen->text.remove(u'\n'), "Can not save in the file: " + dialogAnswer_);
+        QVERIFY(seen->text.remove(u'\n').startsWith("Can not save in the file: " + dialogAnswer_ + " ("));
         QCOMPARE(window_->AppSettings().LastSaveDir, folder_.filePath("locked"));
+    }
+
+    void TheOpenCollectionIsNeverWrittenOver() {
+        const QString sample = folder_.filePath("sample.col");
+        QFile file(sample);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        dialogAnswer_ = sample;
+        ConfirmReportDialog();
+        auto seen = AnswerNextMessage(1);
+        window_->Actions().Report1->trigger();
+        QVERIFY(seen->shown);
+        QVERIFY(seen->text.startsWith("The file is the collection being read; choose another file:"));
+        QVERIFY(seen->text.endsWith(sample));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void CancelledDialogAsksForNoFile() {

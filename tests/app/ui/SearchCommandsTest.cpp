@@ -10,13 +10,17 @@
 #include "search/ui/FindDialog.h"
 #include "search/ui/ResultListModel.h"
 #include "search/ui/ResultWindow.h"
+#include "support/CollectionBuilder.h"
 #include "support/FakeVolumeTable.h"
+#include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
 #include "support/SampleCollection.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestData.h"
+#include "widgets/WaitWindow.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -25,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace velmora;
 using test::WhenShown;
@@ -81,6 +86,40 @@ private slots:
         const Position chosen = window_->CollectionBrowser().ListModel().PositionAt(row.row());
         QCOMPARE(QString::fromStdString(std::string(RecordName(window_->CurrentCollection().Tree().Text(chosen)))),
                  QString("readme.b.mp3"));
+    }
+
+    // A million files: the searches run beside the window, which goes on serving its events, and
+    // the duplicate finder says when it sorts.
+    void SearchesOfALargeCollectionKeepTheWindowServed() {
+        Collection& collection = window_->CurrentCollection();
+        const QString sample = collection.CurrentCollection();
+        collection.New();  // nothing reads the tree while it is replaced
+        collection.Tree() = test::ManyFilesTree(1000000);
+        window_->CollectionBrowser().RebuildViewTree();
+        for (const int page : {int(FindDialog::NamePage), int(FindDialog::DuplicatesPage)}) {
+            QStringList steps;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&steps] {
+                const QString text = WaitWindowText();
+                if (!text.isEmpty() && !steps.contains(text)) steps << text;
+            });
+            watch.start(5);
+            WhenShown<FindDialog>([page](FindDialog& dialog) {
+                dialog.Pages().setCurrentIndex(page);
+                dialog.NameText().setEditText("no such name");
+                dialog.CompareCheck(0).setChecked(true);
+                test::AnswerNextMessage(1);  // "There are no matches."
+                dialog.FindButton().click();
+            });
+            const test::Heartbeat heartbeat;
+            window_->Actions().Search1->trigger();
+            QVERIFY2(heartbeat.Served(), heartbeat.Report());
+            if (page == FindDialog::DuplicatesPage) {
+                QCOMPARE(steps, QStringList({"Copy all selected\nobjects...", "Sorting..."}));
+            }
+        }
+        QVERIFY(collection.Open(sample).ok);
+        window_->CollectionBrowser().RebuildViewTree();
     }
 
     void DriveSearchLeavesTheCollectionAsItWas() {

@@ -5,6 +5,7 @@
 #include "report/ui/ReportDialog.h"
 #include "report/ui/ReportProcessWindow.h"
 #include "support/CollectionBuilder.h"
+#include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
 
 #include <QCheckBox>
@@ -30,14 +31,6 @@ QList<int> ListedColumns(const QListWidget& list) {
     QList<int> columns;
     for (int row = 0; row < list.count(); ++row) columns.append(list.item(row)->data(Qt::UserRole).toInt());
     return columns;
-}
-
-CollectionTree ManyFiles(int count) {
-    CollectionTree tree = test::HeaderOnlyTree();
-    test::AppendVolume(tree, "V");
-    test::AppendFolder(tree, 2, "F");
-    for (int i = 0; i < count; ++i) test::AppendFile(tree, 3, "file " + std::to_string(i) + ".mp3");
-    return tree;
 }
 
 }  // namespace
@@ -121,7 +114,7 @@ private slots:
     void ProcessWindowWritesTheReport() {
         QTemporaryDir dir;
         const QString path = dir.filePath("report.txt");
-        const CollectionTree tree = ManyFiles(50);
+        const CollectionTree tree = test::ManyFilesTree(50);
         ReportOptions options;
         options.rows = {true, true, true, true};
         SafeFileWriter target(path);
@@ -137,6 +130,23 @@ private slots:
         QCOMPARE(ReadAll(path).count("\r\n"), 2 + 53);
     }
 
+    void ALargeReportKeepsTheWindowServed() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("report.html");
+        const CollectionTree tree = test::ManyFilesTree(300000);
+        ReportOptions options;
+        options.rows = {true, true, true, true};
+        options.included.fill(true);
+        options.format = ReportFormat::Html;
+        SafeFileWriter target(path);
+        QVERIFY(target.Open());
+        ReportProcessWindow window(tree, options, "c.col", target);
+        const test::Heartbeat heartbeat;
+        window.exec();
+        QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        QCOMPARE(window.Outcome(), ReportOutcome::Written);
+    }
+
     void CancelKeepsThePreviousFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath("report.txt");
@@ -145,7 +155,7 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("previous");
         }
-        const CollectionTree tree = ManyFiles(300000);
+        const CollectionTree tree = test::ManyFilesTree(300000);
         ReportOptions options;
         options.rows = {true, true, true, true};
         options.included.fill(true);

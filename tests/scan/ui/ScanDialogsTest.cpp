@@ -5,7 +5,9 @@
 #include "core/RecordCodec.h"
 #include "scan/ui/ScanDialog.h"
 #include "scan/ui/SourceDialog.h"
+#include "platform/BackgroundJob.h"
 #include "support/FakeVolumeTable.h"
+#include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
 #include "support/ScanFakes.h"
 #include "support/TestData.h"
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <semaphore>
 #include <unistd.h>
 
 using namespace velmora;
@@ -67,7 +70,7 @@ private slots:
     void TheNameFollowsTheSelection() {
         SourceDialog dialog(volumes_, "Add volume", music_, Places());
         QCOMPARE(dialog.windowTitle(), QString("Add volume"));
-        QCOMPARE(dialog.Tree().SelectedPath(), music_);
+        QCOMPARE(dialog.Tree().SelectedPath(), QFile::encodeName(music_));
         QCOMPARE(dialog.NameEdit().text(), QString("Music"));
         QCOMPARE(dialog.NameEdit().maxLength(), 50);
         const struct {
@@ -75,7 +78,7 @@ private slots:
             QString name;
         } cases[] = {{disc_, "DISC"}, {noDisc_, ""}, {music_ + "/Live", "Live"}};
         for (const auto& [path, name] : cases) {
-            QVERIFY(dialog.Tree().SelectPath(path).isValid());
+            QVERIFY(dialog.Tree().SelectPath(QFile::encodeName(path)).isValid());
             QCOMPARE(dialog.NameEdit().text(), name);
         }
     }
@@ -88,7 +91,7 @@ private slots:
             error = AnswerNextMessage(1);
             ClickOk(dialog);
             openAfterError = dialog.isVisible();
-            dialog.Tree().SelectPath(music_);
+            dialog.Tree().SelectPath(QFile::encodeName(music_));
             dialog.NameEdit().setText("Rock\\Pop ");
             ClickOk(dialog);
         });
@@ -165,6 +168,31 @@ private slots:
             QVERIFY(!unexpected->shown);
             unexpected->withdrawn = true;
         }
+    }
+
+    // A read that never returns, as on a network mount that stopped answering: the window goes on
+    // serving events, and Cancel closes the dialog without waiting for the scan.
+    void AScanStuckOnADriveIsLeftBehind() {
+        const QByteArray stuck = QFile::encodeName(dir_.filePath("disc/stuck"));
+        test::WriteFakeAudio(stuck + "/a.mp3", "5");
+        CollectionTree tree;
+        tree.Append(0, NewHeader(1));
+        ScanRequest request;
+        request.source = stuck;
+        std::binary_semaphore answers(0);
+        test::Heartbeat heartbeat;
+        WhenShown<ScanDialog>([](ScanDialog& dialog) {
+            QTRY_VERIFY(dialog.FileLine() == "File: a.mp3");
+            QTest::qWait(300);
+            dialog.findChild<QPushButton*>()->click();
+        });
+        const ScanRun run = RunScan(tree, volumes_, request,
+                                    test::FakeAnalysers([&answers](const QByteArray&) { answers.acquire(); }), nullptr);
+        QVERIFY(!run.completed);
+        QCOMPARE(tree.Count(), 1);
+        QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        answers.release();
+        QVERIFY(WaitForBackgroundWork(std::chrono::seconds(10)));
     }
 
     void PlacesThatCouldNotBeReadAreNamedOnceAfterTheDialogClosed() {

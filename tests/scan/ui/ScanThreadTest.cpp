@@ -1,26 +1,25 @@
-// TScanThread: the scan on its own thread, progress texts and the end delivered on the window
-// thread, progress at most every 50 ms, and a stop request.
+// TScanThread: the scan as a background job, its three lines and its outcome delivered on the
+// window thread, and a stop request.
 #include "core/CollectionHeader.h"
 #include "scan/ScanThread.h"
 #include "support/FakeVolumeTable.h"
 #include "support/ScanFakes.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <optional>
 #include <unistd.h>
 
 namespace velmora {
 namespace {
 
 struct Received {
-    QStringList volume, directory, file;
-    bool allOnWindowThread = true;
-    bool ended = false;
+    QStringList file;
+    std::optional<ScanOutcome> outcome;
     bool endedOnWindowThread = false;
 };
 
@@ -48,29 +47,21 @@ private slots:
         ScanRequest request;
         request.source = root_ + "/src";
         request.today = 2;
-        TScanThread thread(volumes_, request, test::FakeAnalysers([](const QByteArray&) { ::usleep(2000); }));
+        BackgroundJob job;
         Received received;
-        Connect(thread, received);
-        QElapsedTimer clock;
-        clock.start();
-        thread.start();
-        QTRY_VERIFY_WITH_TIMEOUT(received.ended, 60000);
-        const qint64 elapsed = clock.elapsed();
+        Start(job, TScanThread(volumes_, request, test::FakeAnalysers([](const QByteArray&) { ::usleep(2000); })),
+              received);
+        QTRY_VERIFY_WITH_TIMEOUT(received.outcome, 60000);
 
-        QVERIFY(received.allOnWindowThread);
         QVERIFY(received.endedOnWindowThread);
-        QVERIFY(thread.wait(60000));
-        QCOMPARE(received.volume, QStringList{"Volume: DISC\\src"});
-        QCOMPARE(received.directory.last(), "Directory: " + QFile::decodeName(root_) + "/src");
-        QCOMPARE(received.file.last(), QStringLiteral("File: "));
-        // One batch of texts at most every 50 ms, and the last texts at the end.
-        QVERIFY2(received.file.size() <= elapsed / 50 + 2,
-                 qPrintable(QString("%1 file texts in %2 ms").arg(received.file.size()).arg(elapsed)));
+        QCOMPARE(job.Line(TScanThread::kVolumeLine), QString("Volume: DISC\\src"));
+        QCOMPARE(job.Line(TScanThread::kDirectoryLine), "Directory: " + QFile::decodeName(root_) + "/src");
+        QCOMPARE(job.Line(TScanThread::kFileLine), QStringLiteral("File: "));
+        QVERIFY(received.file.size() > 1);  // lines while it ran, not only at the end
         // The scan never changes the collection: the window's thread puts the volume in.
         QCOMPARE(tree.Count(), 1);
-        ScanOutcome outcome = thread.TakeOutcome();
-        QCOMPARE(outcome.files, 60);
-        QCOMPARE(AddScannedVolume(tree, request, outcome), 1);
+        QCOMPARE(received.outcome->files, 60);
+        QCOMPARE(AddScannedVolume(tree, request, *received.outcome), 1);
         QCOMPARE(tree.Count(), 1 + 1 + 6 + 60);
     }
 
@@ -82,41 +73,34 @@ private slots:
         request.source = root_ + "/src";
         request.workers = 2;
         std::atomic<int> analysed = 0;
-        TScanThread thread(volumes_, request, test::FakeAnalysers([&](const QByteArray&) {
-                               ++analysed;
-                               ::usleep(20000);
-                           }));
+        BackgroundJob job;
         Received received;
-        Connect(thread, received);
-        thread.start();
+        Start(job, TScanThread(volumes_, request, test::FakeAnalysers([&](const QByteArray&) {
+                                   ++analysed;
+                                   ::usleep(20000);
+                               })),
+              received);
         QTRY_VERIFY_WITH_TIMEOUT(!received.file.isEmpty(), 60000);
-        thread.RequestStop();
-        QTRY_VERIFY_WITH_TIMEOUT(received.ended, 60000);
-        QVERIFY(thread.wait(60000));
+        job.RequestStop();
+        QTRY_VERIFY_WITH_TIMEOUT(received.outcome, 60000);
 
-        ScanOutcome outcome = thread.TakeOutcome();
-        QVERIFY(outcome.stopped);
+        QVERIFY(received.outcome->stopped);
         QVERIFY(analysed < 60);
-        QCOMPARE(AddScannedVolume(tree, request, outcome), kNoPosition);
+        QCOMPARE(AddScannedVolume(tree, request, *received.outcome), kNoPosition);
         QCOMPARE(tree.Count(), 1);
         QCOMPARE(tree.Text(0), std::string_view(header));
     }
 
 private:
-    static void Connect(TScanThread& thread, Received& received) {
+    static void Start(BackgroundJob& job, TScanThread scan, Received& received) {
+        QObject::connect(&job, &BackgroundJob::ProgressChanged, &job, [&job, &received] {
+            const QString file = job.Line(TScanThread::kFileLine);
+            if (received.file.isEmpty() || received.file.last() != file) received.file.append(file);
+        });
         QThread* window = QThread::currentThread();
-        const auto record = [&received, window](QStringList& list) {
-            return [&received, &list, window](const QString& text) {
-                received.allOnWindowThread = received.allOnWindowThread && QThread::currentThread() == window;
-                list.append(text);
-            };
-        };
-        QObject::connect(&thread, &TScanThread::VolumeText, qApp, record(received.volume));
-        QObject::connect(&thread, &TScanThread::DirectoryText, qApp, record(received.directory));
-        QObject::connect(&thread, &TScanThread::FileText, qApp, record(received.file));
-        QObject::connect(&thread, &QThread::finished, qApp, [&received, window] {
-            received.ended = true;
+        job.Start(std::move(scan), [&received, window](ScanOutcome outcome) {
             received.endedOnWindowThread = QThread::currentThread() == window;
+            received.outcome = std::move(outcome);
         });
     }
 

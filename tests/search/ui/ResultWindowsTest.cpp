@@ -3,6 +3,7 @@
 #include "fingerprint/AudioDuplicates.h"
 #include "fingerprint/FingerprintSimilarity.h"
 #include "fingerprint/FingerprintStore.h"
+#include "fingerprint/FingerprintedFiles.h"
 #include "search/Duplicates.h"
 #include "search/ui/DuplicatesWindow.h"
 #include "search/ui/ResultListModel.h"
@@ -66,7 +67,7 @@ void WriteStore(const QString& collection, const VolumeKey& volume,
     QVERIFY(store.Open());
     std::uint64_t hash = 1;
     for (const auto& [path, kib, items] : files)
-        QVERIFY(store.Add(path, FileStamp{std::uint64_t(kib) * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items));
+        QVERIFY(store.Add(path, FileChangeStamp{std::uint64_t(kib) * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items));
     QVERIFY(store.Commit());
 }
 
@@ -190,7 +191,7 @@ private slots:
         AppendVolume(tree, "CD", {3072, 192, 0, 1, 36526, 0});
         AppendFile(tree, 2, "a.mp3", {{3072, 192, 4410, 1, 1, 3}, {}});
         const QTemporaryDir dir;
-        StatisticsDialog dialog(tree, dir.filePath("music.col"));
+        StatisticsDialog dialog(StatisticsWithFingerprints(tree, dir.filePath("music.col")));
         QCOMPARE(dialog.findChild<QLabel*>("figure2")->text(), QString("0 Kbps"));  // the header says 0 s
         QCOMPARE(dialog.findChild<QLabel*>("figure7")->text(), QString("1 File(s)"));  // not fingerprinted
         QCOMPARE(dialog.windowTitle(), QString("Statistics"));

@@ -37,9 +37,9 @@ private slots:
         Settings settings;
         CheckDialog dialog(drives, settings);
         QCOMPARE(dialog.windowTitle(), QString("Check"));
-        dialog.Picker()->SetFolder(good);
+        dialog.Picker()->SetFolder(QFile::encodeName(good));
         QCOMPARE(dialog.Picker()->Files()->count(), 2);  // "*.mp?", case ignored
-        dialog.Picker()->SetFolder(dir.filePath("music"));
+        dialog.Picker()->SetFolder(QFile::encodeName(dir.filePath("music")));
         QSignalSpy captions(&dialog, &QWidget::windowTitleChanged);
         const auto question = test::AnswerNextMessage(1);
         dialog.CheckButton()->click();
@@ -80,13 +80,13 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         DriveFolderPicker& picker = *dialog.Picker();
-        QCOMPARE(picker.Folder(), music);
+        QCOMPARE(picker.Folder(), QFile::encodeName(music));
         QCOMPARE(picker.PathEdit()->text(), music);
         QListWidget* folders = picker.Folders();
         const QList<QListWidgetItem*> found = folders->findItems("Night Owls [Blue Hours] 1979", Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(found[0]).center());
-        QCOMPARE(picker.Folder(), album);
+        QCOMPARE(picker.Folder(), QFile::encodeName(album));
         QCOMPARE(picker.PathEdit()->text(), album);
         QCOMPARE(picker.Files()->count(), 1);
 
@@ -138,7 +138,7 @@ private slots:
             if (c.error.isEmpty()) seen->withdrawn = true;
             QTest::keyClick(path, Qt::Key_Return);
             QCOMPARE(seen->shown ? seen->text.remove('\n') : QString(), c.error);
-            QCOMPARE(dialog.Picker()->Folder(), c.folder);
+            QCOMPARE(dialog.Picker()->Folder(), QFile::encodeName(c.folder));
             QCOMPARE(path->text(), c.folder);
             QVERIFY(dialog.isVisible());
         }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@
 using namespace velmora;
 
 namespace {
+
+QByteArray Path(const QString& path) { return QFile::encodeName(path); }
 
 QStringList Captions(const QAbstractItemModel& model, const QModelIndex& parent) {
     QStringList captions;
@@ -86,13 +89,13 @@ private slots:
         QVERIFY(tree.isExpanded(Computer(tree)));
         QTRY_COMPARE(Captions(model, Computer(tree)),
                  QStringList({"MUSIC (" + music_ + ")", QString(kNoDiscLabel) + " (" + stick_ + ")"}));
-        QCOMPARE(tree.NodePath(desktop), desktop_);
-        QCOMPARE(tree.NodePath(Computer(tree)), QString());
+        QCOMPARE(tree.NodePath(desktop), Path(desktop_));
+        QCOMPARE(tree.NodePath(Computer(tree)), QByteArray());
         QCOMPARE(model.Level(model.index(0, 0, Computer(tree))), 2);
 
         tree.Folders().SetOptions(foRecycleBin | foNetworkNeighborhood);
         QCOMPARE(Captions(model, desktop), QStringList({"Computer", ".hidden", "A", "b", "Trash", "Network"}));
-        QCOMPARE(tree.NodePath(model.index(4, 0, desktop)), QString());
+        QCOMPARE(tree.NodePath(model.index(4, 0, desktop)), QByteArray());
         tree.Folders().SetOptions({});
         QCOMPARE(Captions(model, desktop), QStringList({"Computer", ".hidden", "A", "b"}));
 
@@ -121,10 +124,10 @@ private slots:
     void NodesThatGoAreNoLongerWatched() {
         FolderTree tree(drives_, Places());
         QVERIFY(tree.SetActive(true));
-        QVERIFY(tree.SelectPath(music_ + "/Music/Rock").isValid());
+        QVERIFY(tree.SelectPath(Path(music_ + "/Music/Rock")).isValid());
         QVERIFY(tree.Folders().WatchedFolders().contains(music_ + "/Music"));
         QVERIFY(tree.Folders().WatchedFolders().contains(music_));
-        tree.Folders().RefreshDrive(music_, true);  // the drive emptied and collapsed
+        tree.Folders().RefreshDrive(Path(music_), true);  // the drive emptied and collapsed
         QVERIFY(!tree.Folders().WatchedFolders().contains(music_ + "/Music"));
         QVERIFY(!tree.Folders().WatchedFolders().contains(music_));
         QTRY_VERIFY(tree.Folders().WatchedFolders().contains(desktop_));  // still shown
@@ -134,9 +137,9 @@ private slots:
         FolderTree tree(drives_, Places());
         QVERIFY(tree.SetActive(true));
         tree.Folders().SetDisplayMode(DisplayMode::dmUppercase);
-        const QModelIndex rock = tree.SelectPath(music_ + "/Music/Rock/");
+        const QModelIndex rock = tree.SelectPath(Path(music_ + "/Music/Rock/"));
         QVERIFY(rock.isValid());
-        QCOMPARE(tree.SelectedPath(), music_ + "/Music/Rock");
+        QCOMPARE(tree.SelectedPath(), Path(music_ + "/Music/Rock"));
         QCOMPARE(rock.data().toString(), QString("ROCK"));
         QVERIFY(tree.isExpanded(rock.parent()));
         QCOMPARE(Captions(tree.Folders(), rock.parent()), QStringList({"POP", "ROCK"}));
@@ -144,28 +147,28 @@ private slots:
         QVERIFY(!tree.Folders().IsListed(rock));
 
         // A component that does not exist ends at the deepest folder found.
-        QCOMPARE(tree.SelectPath(music_ + "/Music/Jazz/x").data().toString(), QString("MUSIC"));
-        QCOMPARE(tree.Folders().FindPath(music_ + "/Music/Jazz", true), QModelIndex());
-        QCOMPARE(tree.SelectPath(QString()), QModelIndex());
-        QCOMPARE(tree.SelectPath(desktop_ + "/A").data().toString(), QString("A"));
+        QCOMPARE(tree.SelectPath(Path(music_ + "/Music/Jazz/x")).data().toString(), QString("MUSIC"));
+        QCOMPARE(tree.Folders().FindPath(Path(music_ + "/Music/Jazz"), true), QModelIndex());
+        QCOMPARE(tree.SelectPath({}), QModelIndex());
+        QCOMPARE(tree.SelectPath(Path(desktop_ + "/A")).data().toString(), QString("A"));
         QCOMPARE(tree.Folders().Level(tree.currentIndex()), 1);
 
         // A listed folder removed before its notification: none, and its parent lists afresh.
         QVERIFY(QDir().mkpath(music_ + "/Music/Gone"));
-        tree.Folders().fetchMore(tree.SelectPath(music_ + "/Music"));
+        tree.Folders().fetchMore(tree.SelectPath(Path(music_ + "/Music")));
         tree.Folders().SetActive(false);
         QVERIFY(tree.SetActive(true));
-        QVERIFY(tree.SelectPath(music_ + "/Music/Gone").isValid());
+        QVERIFY(tree.SelectPath(Path(music_ + "/Music/Gone")).isValid());
         QVERIFY(QDir(music_ + "/Music/Gone").removeRecursively());
-        QCOMPARE(tree.SelectPath(music_ + "/Music/Gone"), QModelIndex());
+        QCOMPARE(tree.SelectPath(Path(music_ + "/Music/Gone")), QModelIndex());
     }
 
     void FollowsFoldersCreatedRemovedAndRenamed() {
         FolderTree tree(drives_, Places());
         QVERIFY(tree.SetActive(true));
-        const QModelIndex music = tree.SelectPath(music_ + "/Music");
+        const QModelIndex music = tree.SelectPath(Path(music_ + "/Music"));
         tree.expand(music);
-        const QPersistentModelIndex rock = tree.SelectPath(music_ + "/Music/Rock");
+        const QPersistentModelIndex rock = tree.SelectPath(Path(music_ + "/Music/Rock"));
         tree.expand(rock);
         QVERIFY(tree.Folders().WatchedFolders().contains(music_ + "/Music"));
         QTRY_VERIFY(tree.Folders().IsListed(music) && tree.Folders().IsListed(rock));
@@ -188,7 +191,7 @@ private slots:
         test::FakeVolumeTable drives = drives_;
         FolderTree tree(drives, Places());
         QVERIFY(tree.SetActive(true));
-        const QPersistentModelIndex music = tree.SelectPath(music_);
+        const QPersistentModelIndex music = tree.SelectPath(Path(music_));
         tree.expand(music);
         QTRY_VERIFY(tree.Folders().IsListed(music));  // listed off the window thread
 

@@ -14,12 +14,21 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -29,6 +38,25 @@ QStringList Captions(const QAbstractItemModel& model) {
     QStringList captions;
     for (int row = 0; row < model.rowCount(); ++row) captions << model.index(row, 0).data().toString();
     return captions;
+}
+
+// Waits until the dialog has read the folder it shows.
+bool Loaded(const RenamerDialog& dialog) { return QTest::qWaitFor([&] { return !dialog.IsLoading(); }); }
+
+// Answers Yes to the confirmation of Delete, then hands the message after it, if one comes, to
+// act; setting the result's withdrawn stops waiting for it.
+std::shared_ptr<test::SeenMessage> ConfirmDeleteThen(std::function<void(MessageWindow&)> act) {
+    auto next = std::make_shared<test::SeenMessage>();
+    test::WhenShown<MessageWindow>([next, act](MessageWindow& confirmation) {
+        test::WhenShown<MessageWindow>([next, act](MessageWindow& message) {
+            if (next->withdrawn) return;
+            next->shown = true;
+            next->text = message.findChild<QLabel*>(QStringLiteral("messageText"))->text();
+            act(message);
+        });
+        confirmation.Button(1)->click();
+    });
+    return next;
 }
 
 }  // namespace
@@ -69,7 +97,8 @@ private slots:
         Add("a.mp3", "First");
         Add("notes.txt", "Not listed");
         RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
-        QCOMPARE(dialog.Tree()->SelectedPath(), Folder());
+        QVERIFY(Loaded(dialog));
+        QCOMPARE(dialog.Tree()->SelectedPath(), QFile::encodeName(Folder()));
         QCOMPARE(Captions(*dialog.List()->model()), QStringList({"a.mp3"}));
         QCOMPARE(dialog.PatternEdit()->text(), QString("%04 - %02 - %01"));
         QCOMPARE(dialog.List()->model()->index(0, 4).data().toString(), QString("01"));  // the listing position
@@ -78,9 +107,25 @@ private slots:
         QVERIFY(!dialog.RenameButton()->isEnabled() && !dialog.RestoreButton()->isEnabled());
         QVERIFY(!dialog.DeleteButton()->isEnabled());
 
-        dialog.LoadFolder(dir_.filePath("gone"));
+        dialog.LoadFolder(QFile::encodeName(dir_.filePath("gone")));
+        QVERIFY(Loaded(dialog));
         QCOMPARE(dialog.List()->model()->rowCount(), 0);
         QVERIFY(!dialog.List()->isEnabled());
+    }
+
+    void ReadsTheFolderOffTheWindowThread() {
+        Add("a.mp3", "First");
+        // Another program holds the journal: reading it waits, the window does not.
+        const int lock = ::open(QFile::encodeName(Journal()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+        RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QTest::qWait(200);
+        QVERIFY(dialog.IsLoading());
+        QVERIFY(!dialog.List()->isEnabled());
+        ::close(lock);
+        QVERIFY(Loaded(dialog));
+        QCOMPARE(Captions(*dialog.List()->model()), QStringList({"a.mp3"}));
+        QVERIFY(dialog.List()->isEnabled());
     }
 
     void RenamesRestoresAfterReopeningAndWritesTheFilterFile() {
@@ -88,6 +133,7 @@ private slots:
         Add("b.mp3", "Second?", 7);
         {
             RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+            QVERIFY(Loaded(dialog));
             dialog.List()->selectAll();
             QVERIFY(dialog.RenameButton()->isEnabled() && !dialog.RestoreButton()->isEnabled());
             dialog.PatternEdit()->setText("%07 no field");
@@ -108,6 +154,8 @@ private slots:
         QCOMPARE(written.readAll().count("\r\n"), 9);
 
         RenamerDialog reopened(drives_, settings_, nullptr, Journal(), Filter());
+
+        QVERIFY(Loaded(reopened));
         QCOMPARE(reopened.Renamer().ChangedCount(), 2);
         reopened.List()->selectRow(1);
         reopened.RestoreButton()->click();
@@ -130,6 +178,7 @@ private slots:
         Add("b.mp3", "Same");
         Add("c.mp3", "Other");
         RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QVERIFY(Loaded(dialog));
         dialog.PatternEdit()->setText("%01");
         dialog.List()->selectAll();
         auto seen = test::AnswerNextMessage(2);  // Cancel: c.mp3 is not renamed
@@ -151,6 +200,7 @@ private slots:
         Add("b.mp3", "Alpha");
         Add("c.mp3", "gamma");
         RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QVERIFY(Loaded(dialog));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QHeaderView* header = dialog.List()->horizontalHeader();
@@ -175,6 +225,7 @@ private slots:
         Add("b.mp3", "zeta");
         Add("c.mp3", "alpha");
         RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QVERIFY(Loaded(dialog));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QHeaderView* header = dialog.List()->horizontalHeader();
@@ -196,6 +247,7 @@ private slots:
 
     void ThePopUpMenuAppendsAField() {
         RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QVERIFY(Loaded(dialog));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.PatternEdit()->setText("x");
@@ -214,6 +266,7 @@ private slots:
         Add("a.mp3", "First");
         Add("b.mp3", "Second");
         RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QVERIFY(Loaded(dialog));
         dialog.List()->selectRow(0);
         auto seen = test::AnswerNextMessage(2);
         dialog.DeleteButton()->click();
@@ -228,10 +281,64 @@ private slots:
         QVERIFY(!dialog.DeleteButton()->isEnabled());
     }
 
+    void RowsAndEntriesGoTogetherWhileAFailedDeleteIsShown() {
+        Add("a.mp3", "First");
+        Add("b.mp3", "Second");
+        RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QVERIFY(Loaded(dialog));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.List()->selectAll();
+        QVERIFY(QFile::remove(Folder() + "/a.mp3"));  // b goes first, then a is found missing
+        int rowsShown = -1;
+        const auto failure = ConfirmDeleteThen([&](MessageWindow& message) {
+            rowsShown = dialog.List()->model()->rowCount();  // the list repaints behind the message
+            dialog.List()->viewport()->repaint();
+            message.Button(2)->click();
+        });
+        dialog.DeleteButton()->click();
+        QVERIFY(failure->shown);
+        QCOMPARE(failure->text.remove('\n'), "The file doesn't exist: " + Folder() + "/a.mp3");
+        QCOMPARE(rowsShown, int(dialog.Renamer().Entries().size()));
+        QCOMPARE(Captions(*dialog.List()->model()), QStringList({"a.mp3"}));
+        QCOMPARE(Files(), QStringList());
+    }
+
+    void NamesThatAreNotUtf8CanBePickedRenamedAndDeleted() {
+        const QByteArray folder = QFile::encodeName(Folder()) + "/Caf\xE9";
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        for (const QByteArray& name : {QByteArray("d\xE9j\xE0.mp3"), QByteArray("b.mp3")}) {
+            QVERIFY(QFile::copy(test::TestDataPath("mpeg/cbr40_stereo_32k.mp3"), Folder() + "/copy.mp3"));
+            QCOMPARE(::rename(QFile::encodeName(Folder() + "/copy.mp3").constData(), (folder + '/' + name).constData()), 0);
+        }
+        RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        QVERIFY(Loaded(dialog));
+        QVERIFY(dialog.Tree()->SelectPath(folder).isValid());
+        QVERIFY(Loaded(dialog));
+        QCOMPARE(dialog.Tree()->SelectedPath(), folder);
+        QCOMPARE(dialog.Renamer().Entries().size(), std::size_t(2));
+        QCOMPARE(dialog.Renamer().Entries()[1].name, QByteArray("d\xE9j\xE0.mp3"));
+
+        dialog.List()->selectRow(1);
+        dialog.PatternEdit()->setText("%04");
+        dialog.RenameButton()->click();
+        struct stat status {};
+        QCOMPARE(::lstat((folder + "/02.mp3").constData(), &status), 0);
+        dialog.List()->selectRow(0);
+        const auto failure = ConfirmDeleteThen([](MessageWindow& message) { message.Button(1)->click(); });
+        dialog.DeleteButton()->click();
+        failure->withdrawn = true;
+        QVERIFY2(!failure->shown, qPrintable(failure->text));
+        QCOMPARE(::lstat((folder + "/b.mp3").constData(), &status), -1);
+        QCOMPARE(dialog.Renamer().Entries().size(), std::size_t(1));
+        std::filesystem::remove_all(folder.toStdString());  // a name QDir cannot spell
+    }
+
     void TheEditedFilterTableIsUsedAndWrittenOnClose() {
         Add("a.mp3", "Rock & Roll");
         {
             RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+            QVERIFY(Loaded(dialog));
             test::WhenShown<FilterDialog>([](FilterDialog& filter) {
                 filter.AddButton()->click();
                 filter.SearchEdit()->setText("&");
@@ -258,6 +365,7 @@ private slots:
         QVERIFY(QDir().mkpath(filter));
         {
             RenamerDialog dialog(drives_, settings_, nullptr, Journal(), filter);
+            QVERIFY(Loaded(dialog));
             QCOMPARE(dialog.Table(), DefaultReplacementTable());
         }
         QVERIFY(QFileInfo(filter).isDir());

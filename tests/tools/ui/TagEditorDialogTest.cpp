@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 using namespace velmora;
 
 class TagEditorDialogTest : public QObject {
@@ -39,14 +41,14 @@ private:
         }
         return path;
     }
-    static TID3v1Tag TagOf(const QString& path) {
+    static TID3v1Tag TagOf(const FileLocation& path) {
         TID3v1Tag tag;
-        if (!tag.LoadFromFile(path)) qWarning() << "cannot read" << path;
+        if (!tag.LoadFromFile(path)) qWarning() << "cannot read" << path.ToString();
         return tag;
     }
     // The dialog listing the album folder, every file selected.
     static void SelectAll(TagEditorDialog& dialog, const QString& folder) {
-        dialog.Picker()->SetFolder(folder);
+        dialog.Picker()->SetFolder(QFile::encodeName(folder));
         dialog.Picker()->Files()->selectAll();
     }
 
@@ -80,7 +82,7 @@ private slots:
         Add("a.mp3");
         Settings settings;
         TagEditorDialog dialog(drives_, settings);
-        dialog.Picker()->SetFolder(Folder());
+        dialog.Picker()->SetFolder(QFile::encodeName(Folder()));
         QCOMPARE(dialog.Picker()->Files()->count(), 1);
         QComboBox* drives = dialog.Picker()->Drives();
         QVERIFY(drives->findText("MUSIC (" + dir_.path() + ")") >= 0);  // labels in upper case
@@ -98,7 +100,7 @@ private slots:
         Add("notes.txt");
         Settings settings;
         TagEditorDialog dialog(drives_, settings);
-        dialog.Picker()->SetFolder(Folder());
+        dialog.Picker()->SetFolder(QFile::encodeName(Folder()));
         QListWidget* files = dialog.Picker()->Files();
         QCOMPARE(files->count(), 2);
         files->setCurrentRow(0);
@@ -166,7 +168,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         DriveFolderPicker& picker = *dialog.Picker();
-        QCOMPARE(picker.Folder(), Folder());
+        QCOMPARE(picker.Folder(), QFile::encodeName(Folder()));
         QListWidget* folders = picker.Folders();
         const QList<QListWidgetItem*> disc = folders->findItems("Disc 2", Qt::MatchExactly);
         QCOMPARE(disc.size(), 1);
@@ -196,11 +198,34 @@ private slots:
         auto seen = test::AnswerNextMessage(1);
         dialog.RemoveButton()->click();
         QVERIFY(seen->shown);
-        QCOMPARE(seen->text.remove('\n'), "Can not remove tag in the file: " + c);
+        QVERIFY(seen->text.remove('\n').startsWith("Can not remove tag in the file: " + c + " ("));
         QListWidget* files = dialog.Picker()->Files();
         QVERIFY(!files->item(0)->isSelected() && !files->item(1)->isSelected() && files->item(2)->isSelected());
         QVERIFY(!TagOf(a).Exists() && !TagOf(b).Exists() && TagOf(c).Exists());
         QVERIFY(dialog.Edit(kTagTitle)->text().isEmpty());
+    }
+
+    void AFolderNamedInAnotherEncodingIsEnteredAndItsFilesTagged() {
+        const QByteArray folder = QFile::encodeName(Folder()) + "/Caf\xE9", file = folder + "/d\xE9j\xE0.mp3";
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        QCOMPARE(::rename(QFile::encodeName(Add("copy.mp3")).constData(), file.constData()), 0);
+        Settings settings;
+        settings.TagField = {true, false, false, false, false, false};
+        TagEditorDialog dialog(drives_, settings);
+        dialog.Picker()->SetFolder(QFile::encodeName(Folder()));
+        const QList<QListWidgetItem*> found = dialog.Picker()->Folders()->findItems(QFile::decodeName(folder.mid(folder.lastIndexOf('/') + 1)), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        emit dialog.Picker()->Folders()->itemActivated(found[0]);
+        QCOMPARE(dialog.Picker()->Folder(), folder);
+        QListWidget* files = dialog.Picker()->Files();
+        QCOMPARE(files->count(), 1);
+        QCOMPARE(dialog.Picker()->FilePath(0), file);
+        files->selectAll();
+        dialog.Edit(kTagTitle)->setText("Deja");
+        dialog.SaveButton()->click();  // no message: the file is found
+        QVERIFY(!files->item(0)->isSelected());
+        QCOMPARE(TagOf(file).Title(), std::string("Deja"));
+        std::filesystem::remove_all(folder.toStdString());  // a name QDir cannot spell
     }
 };
 

@@ -1,11 +1,11 @@
-#include "scan/FolderListing.h"
+#include "platform/files/FolderListing.h"
 
-#include "audio/AudioFormats.h"
 #include "platform/CatalogueNames.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,10 +34,10 @@ bool IsOnDevice(int folder, const char* name, dev_t device) {
            status.st_dev == device;
 }
 
-// What an entry of the folder on device is to the scan. Links are followed only for names with
-// an audio extension, and a link to a folder is never a folder; the file type comes from the
-// directory entry when the file system gives it, else from the entry's status.
-Kind KindOf(int folder, dev_t device, const dirent& entry) {
+// What an entry of the folder on device is to the walk. Links are followed only for wanted names,
+// and a link to a folder is never a folder; the file type comes from the directory entry when the
+// file system gives it, else from the entry's status.
+Kind KindOf(int folder, dev_t device, const dirent& entry, const FileNameFilter& wanted) {
     const std::string_view name = entry.d_name;
     unsigned char type = entry.d_type;
     if (type == DT_UNKNOWN) {
@@ -50,7 +50,7 @@ Kind KindOf(int folder, dev_t device, const dirent& entry) {
     if (type == DT_DIR) {
         return !IsHiddenName(name) && IsOnDevice(folder, entry.d_name, device) ? Kind::Folder : Kind::Skipped;
     }
-    if (AudioFormatOfName(name) == AudioFormat::kNone) return Kind::Skipped;
+    if (!wanted(name)) return Kind::Skipped;
     if (type == DT_REG) return Kind::File;
     if (type != DT_LNK) return Kind::Skipped;
     struct stat target {};
@@ -91,6 +91,15 @@ std::shared_ptr<FolderHandle> OpenParent(const FolderHandle& folder, const Folde
     return Known(Opened(::openat(folder.Fd(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), identity);
 }
 
+QByteArray PathOfFolder(const FolderHandle& folder) {
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder.Fd());
+    QByteArray path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.constData(), path.data(), std::size_t(path.size()));
+    if (length <= 0 || length >= path.size() || path[0] != '/') return {};
+    path.truncate(length);
+    return path;
+}
+
 std::shared_ptr<FolderHandle> OpenFolderAt(const QByteArray& path) {
     return Opened(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
@@ -99,7 +108,7 @@ std::shared_ptr<FolderHandle> OpenFolderAt(const QByteArray& path, const FolderI
     return Known(OpenFolderAt(path), identity);
 }
 
-int ListFolder(const FolderHandle& open, FolderListing& listing) {
+int ListFolder(const FolderHandle& open, FolderListing& listing, const FileNameFilter& wanted) {
     listing = {};
     struct stat status {};
     if (::fstat(open.Fd(), &status) != 0) return errno;
@@ -124,7 +133,7 @@ int ListFolder(const FolderHandle& open, FolderListing& listing) {
         }
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
-        const Kind kind = KindOf(fd, status.st_dev, *entry);
+        const Kind kind = KindOf(fd, status.st_dev, *entry, wanted);
         if (kind == Kind::Skipped) continue;
         QByteArray diskName(name.data(), qsizetype(name.size()));
         if (kind == Kind::Unresolved) {
@@ -141,10 +150,10 @@ int ListFolder(const FolderHandle& open, FolderListing& listing) {
     return 0;
 }
 
-int ListFolderAt(const QByteArray& path, FolderListing& listing) {
+int ListFolderAt(const QByteArray& path, FolderListing& listing, const FileNameFilter& wanted) {
     listing = {};
     const std::shared_ptr<FolderHandle> folder = OpenFolderAt(path);
-    return folder ? ListFolder(*folder, listing) : errno;
+    return folder ? ListFolder(*folder, listing, wanted) : errno;
 }
 
 }  // namespace velmora
