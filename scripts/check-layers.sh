@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when an include points up a layer. Layers, lowest first: platform, core, browser, audio,
-# the engines (scan, search, report, tools, cover, play) and cli, widgets, the engines' ui/ folders, app.
+# the engines (scan, search, report, tools, cover, play, fingerprint) and cli, widgets, the engines' ui/ folders, app.
 set -euo pipefail
 src=${1:-$(dirname "$0")/../src}
 
@@ -8,7 +8,7 @@ rank() {
   case "$1" in
     platform/*) echo 0 ;; core/*) echo 1 ;; browser/*) echo 2 ;; audio/*) echo 3 ;;
     */ui/*) echo 6 ;;
-    scan/* | search/* | report/* | tools/* | cover/* | play/*) echo 4 ;;
+    scan/* | search/* | report/* | tools/* | cover/* | play/* | fingerprint/*) echo 4 ;;
     cli/*) echo 4 ;; widgets/*) echo 5 ;;
     app/*) echo 7 ;;
     *) echo 99 ;;

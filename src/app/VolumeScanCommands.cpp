@@ -5,6 +5,7 @@
 #include "core/Collection.h"
 #include "core/Messages.h"
 #include "core/VolumeOperations.h"
+#include "fingerprint/ui/FingerprintDialog.h"
 #include "platform/DayNumber.h"
 #include "scan/SourceVolume.h"
 #include "scan/ui/ScanDialog.h"
@@ -127,6 +128,12 @@ bool VolumeScanCommands::UpdateFrom(Position volume, ScanRequest request) {
 Position VolumeScanCommands::Scan(const ScanRequest& request) {
     const ScanRun run = RunScan(collection_.Tree(), window_.Volumes(), request, FileRecordAnalysers(RecordOptions()), &window_);
     if (run.completed && run.volume == kNoPosition) ShowInformationMessage(MessageText(Msg::NoAudioFiles));
+    if (run.volume != kNoPosition && settings.Fingerprint) {
+        if (const std::optional<SourceVolume> source = ReadSourceVolume(window_.Volumes(), request.source)) {
+            TakeFingerprints(collection_.Tree(), run.volume,
+                             FingerprintRequestFor(collection_.CurrentCollection(), *source), &window_);
+        }
+    }
     return run.volume;
 }
 

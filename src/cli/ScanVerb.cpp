@@ -1,5 +1,6 @@
 #include "browser/BrowserTexts.h"
 #include "cli/CliVerbs.h"
+#include "cli/FingerprintReport.h"
 #include "core/Collection.h"
 #include "core/CollectionLock.h"
 #include "core/FileErrorText.h"
@@ -40,6 +41,7 @@ struct ScanArguments {
     std::optional<int> preferTag;
     std::optional<bool> guessedEncoder;
     std::optional<QByteArray> codePage;
+    std::optional<bool> fingerprint;
 };
 
 bool Parse(const QList<QByteArray>& arguments, ScanArguments& parsed) {
@@ -66,6 +68,8 @@ bool Parse(const QList<QByteArray>& arguments, ScanArguments& parsed) {
             parsed.preferTag = arguments[++i].toInt();
         } else if (argument == "--guessed-encoder") {
             parsed.guessedEncoder = true;
+        } else if (argument == "--fingerprint") {
+            parsed.fingerprint = true;
         } else if (argument == "--code-page" && hasValue) {
             parsed.codePage = arguments[++i];
         } else {
@@ -226,6 +230,14 @@ int UpdateMounted(Collection& collection, const QString& collectionPath, const S
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
+    if (arguments.fingerprint.value_or(UserSettings().Fingerprint)) {
+        volume = tree.FirstChild(0);
+        for (std::size_t i = 0; i < drives.size(); ++i, volume = tree.NextSibling(volume)) {
+            if (!results[i].startsWith(QStringLiteral("updated"))) continue;
+            const std::optional<SourceVolume> source = ReadSourceVolume(volumes, drives[i].source);
+            if (source && FingerprintScannedVolume(tree, volume, collectionPath, *source) != 0) failed = true;
+        }
+    }
     return failed ? kExitFailure : mounted ? 0 : kExitNothingFound;
 }
 
@@ -277,13 +289,14 @@ int RunScan(const QStringList&) {
     const QString read = ReadSummary(outcome);
     QTextStream(stdout) << outcome.files << " files: " << DisplayedName(RecordName(tree.Text(added)))
                         << (read.isEmpty() ? QString() : " (" + read + ')') << '\n';
-    return 0;
+    if (!arguments.fingerprint.value_or(settings.Fingerprint)) return 0;
+    return FingerprintScannedVolume(tree, added, collectionPath, *sourceVolume);
 }
 
 const VerbRegistration registration{
     kVerb,
     "FILE SOURCE [--name TEXT] [--update [--full] | --new] [--valid-only] [--prefer-tag 1|2]"
-    " [--guessed-encoder] [--code-page NAME]\n"
+    " [--guessed-encoder] [--code-page NAME] [--fingerprint]\n"
     "    or FILE --update-mounted [--full] [OPTIONS as above]",
     "catalogue the folder or drive SOURCE as a volume of the collection FILE (created when missing) and\n"
     "      save it. --update replaces the volume catalogued from SOURCE, reading only new and changed files\n"
@@ -291,7 +304,10 @@ const VerbRegistration registration{
     "      every file when what the last scan saw (kept in ~/.cache/Velmora/scans) is missing or does not\n"
     "      fit, on FAT drives, and with --full. --update-mounted updates every volume whose drive is mounted\n"
     "      now, from its folder on the drive with its serial number and label, and prints volume, source\n"
-    "      and result (updated, offline, no serial number, no label) per volume; exit 3 when none is mounted",
+    "      and result (updated, offline, no serial number, no label) per volume; exit 3 when none is mounted.\n"
+    "      With --fingerprint (or the setting Fingerprint) a scan also takes each audio file's exact audio\n"
+    "      hash and acoustic fingerprint (the first minute, decoded on every processor) into\n"
+    "      FILE.fingerprints/, about 2 KB per file, again only for files changed since",
     &RunScan};
 
 }  // namespace

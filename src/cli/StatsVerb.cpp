@@ -1,8 +1,11 @@
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
-#include "search/Statistics.h"
+#include "fingerprint/FingerprintedFiles.h"
 
+#include <QFileInfo>
 #include <QTextStream>
+
+#include <vector>
 
 namespace velmora::cli {
 namespace {
@@ -12,7 +15,8 @@ int RunStats(const QStringList& arguments) {
     Collection collection;
     const CollectionResult opened = collection.Open(arguments.first());
     if (!opened.ok) return Fail(opened.MessageLine());
-    const auto rows = CollectionStatistics(collection.Tree());
+    const std::vector<StatisticRow> rows =
+        StatisticsWithFingerprints(collection.Tree(), QFileInfo(arguments.first()).absoluteFilePath());
     qsizetype width = 0;
     for (const StatisticRow& row : rows) width = std::max(width, row.label.size());
     QTextStream out(stdout);
@@ -22,7 +26,10 @@ int RunStats(const QStringList& arguments) {
     return !opened.message ? 0 : Fail(opened.MessageLine());
 }
 
-const VerbRegistration registration{"stats", "FILE", "print the statistics of a collection", &RunStats};
+const VerbRegistration registration{
+    "stats", "FILE",
+    "print the statistics of a collection, and how many of its files have no fingerprints (scan --fingerprint)",
+    &RunStats};
 
 }  // namespace
 }  // namespace velmora::cli
