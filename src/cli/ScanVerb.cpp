@@ -115,16 +115,15 @@ private:
     Clock::time_point lastShown_{};
 };
 
-QString Display(const QByteArray& path) { return QFile::decodeName(path); }
 
 void Warn(const QString& text) { QTextStream(stderr) << "velmora-cli: warning: " << text << '\n'; }
 
-int RunScan(const QStringList&) {
-    ScanArguments arguments;
-    if (!Parse(NativeArguments(), arguments)) return UsageError(kVerb);
-    if (arguments.codePage && !UseCodePageOption(*arguments.codePage)) return kExitUsage;
+int RunScan(const QList<QByteArray>& arguments) {
+    ScanArguments parsed;
+    if (!Parse(arguments, parsed)) return UsageError(kVerb);
+    if (parsed.codePage && !UseCodePageOption(*parsed.codePage)) return kExitUsage;
     const Settings& settings = UserSettings();
-    const QString collectionPath = QFileInfo(Display(arguments.collection)).absoluteFilePath();
+    const QString collectionPath = QFileInfo(PathText(parsed.collection)).absoluteFilePath();
 
     const CollectionLock lock(collectionPath);
     if (!lock.Locked()) return Fail(MessageText(Msg::CannotSaveFile) + ": " + collectionPath);
@@ -134,31 +133,31 @@ int RunScan(const QStringList&) {
         // Saving a damaged collection would drop the part that could not be read.
         if (!opened.ok || opened.message) return Fail(opened.MessageLine());
     }
-    const QString source = Display(arguments.source);
+    const QString source = PathText(parsed.source);
     const SystemVolumeTable volumes;
-    const std::optional<SourceVolume> sourceVolume = ReadSourceVolume(volumes, arguments.source);
+    const std::optional<SourceVolume> sourceVolume = ReadSourceVolume(volumes, parsed.source);
     if (!sourceVolume || !QFileInfo(source).isDir())
         return Fail(MessageText(Msg::CannotReadDrive) + ": " + source);
 
     CollectionTree& tree = collection.Tree();
     ScanRequest request;
-    request.source = arguments.source;
-    request.customName = CustomVolumeName(arguments.name.value_or(QString()));
+    request.source = parsed.source;
+    request.customName = CustomVolumeName(parsed.name.value_or(QString()));
     request.today = TodayDayNumber();
     request.workers = DefaultScanWorkers();
     const std::vector<Position> existing = VolumesOfSource(tree, *sourceVolume);
-    if (!existing.empty() && !arguments.addNew) {
-        if (!arguments.update) return Fail(MessageText(Msg::VolumeExistsQuestion) + " (--update or --new)");
+    if (!existing.empty() && !parsed.addNew) {
+        if (!parsed.update) return Fail(MessageText(Msg::VolumeExistsQuestion) + " (--update or --new)");
         SetReplacedVolume(request, tree, existing.front());
     }
 
     ScanOutcome outcome;
     {
         TerminalProgress progress;
-        outcome = ScanSource(volumes, request, FileRecordAnalysers(RecordOptions(arguments, settings)), progress, {});
+        outcome = ScanSource(volumes, request, FileRecordAnalysers(RecordOptions(parsed, settings)), progress, {});
     }
     for (const UnreadablePlace& place : outcome.unreadable) {
-        Warn(QString::fromLocal8Bit(std::strerror(place.error)) + ": " + Display(place.path));
+        Warn(QString::fromLocal8Bit(std::strerror(place.error)) + ": " + PathText(place.path));
     }
     if (!outcome.volumeRead) return Fail(MessageText(Msg::CannotReadDrive) + ": " + source);
     const Position added = AddScannedVolume(tree, request, outcome);
