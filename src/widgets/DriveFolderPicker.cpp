@@ -121,9 +121,10 @@ void DriveFolderPicker::List(Request request) {
                     break;
                 }
                 case Request::kDrive:
-                    answer.folder = volumes.ReadVolumeInformation(request.drive)
-                                        ? QFile::encodeName(request.drive.mountPoint)
-                                        : QByteArray();
+                    // A drive without a medium stays chosen, with empty lists.
+                    answer.drive = request.drive.mountPoint;
+                    if (!volumes.ReadVolumeInformation(request.drive)) return answer;
+                    answer.folder = QFile::encodeName(request.drive.mountPoint);
                     break;
                 case Request::kFolder:
                 case Request::kHighlighted: break;

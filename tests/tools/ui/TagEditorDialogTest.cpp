@@ -104,6 +104,7 @@ private slots:
         drives->setCurrentIndex(cdrom);
         emit drives->activated(cdrom);
         QVERIFY(Listed(dialog));
+        QCOMPARE(drives->currentIndex(), cdrom);  // the drive chosen stays chosen
         QCOMPARE(dialog.Picker()->Files()->count(), 0);
         QCOMPARE(dialog.Picker()->Folders()->count(), 0);
     }
