@@ -21,10 +21,11 @@ namespace {
 
 constexpr int kNameRole = Qt::UserRole;
 
-std::optional<FolderListing> Listing(const QByteArray& folder) {
-    FolderListing listing;
-    if (folder.isEmpty() || ListFolderAt(folder, listing, IsAudioFileName) != 0) return std::nullopt;
-    return listing;
+std::optional<OpenedFolder> Listing(const QByteArray& folder) {
+    if (folder.isEmpty()) return std::nullopt;
+    OpenedFolder opened{OpenFolderAt(folder), {}};
+    if (!opened.handle || ListFolder(*opened.handle, opened.listing, IsAudioFileName) != 0) return std::nullopt;
+    return opened;
 }
 
 bool IsFolder(const QByteArray& path) {
@@ -57,7 +58,7 @@ struct DriveFolderPicker::Answer {
     Request::Kind kind;
     QByteArray folder;  // empty: no folder (a drive without a medium)
     QString drive;      // the mount point of the folder's drive
-    std::optional<FolderListing> listing;
+    std::optional<OpenedFolder> listing;
     std::optional<QString> notFolder;  // a typed path that is no folder
 };
 
@@ -159,7 +160,7 @@ void DriveFolderPicker::ShowAnswer(const Answer& answer) {
         folders_->clear();
         if (answer.listing) {
             if (answer.folder != "/") AddEntry(folders_, "..");
-            for (const FolderEntry& entry : answer.listing->folders) AddEntry(folders_, entry.diskName);
+            for (const FolderEntry& entry : answer.listing->listing.folders) AddEntry(folders_, entry.diskName);
         }
     }
     UseFolder(answer.folder, answer.listing);
@@ -171,8 +172,8 @@ void DriveFolderPicker::SelectDrive() {
     }
 }
 
-QByteArray DriveFolderPicker::FilePath(int row) const {
-    return inUse_ + '/' + files_->item(row)->data(kNameRole).toByteArray();
+FileLocation DriveFolderPicker::FilePath(int row) const {
+    return FileLocation(inUseHandle_, ChildPath(inUse_, files_->item(row)->data(kNameRole).toByteArray()));
 }
 
 QByteArray DriveFolderPicker::FolderOf(const QListWidgetItem* item) const {
@@ -190,13 +191,14 @@ void DriveFolderPicker::Highlighted(QListWidgetItem* item) {
 
 void DriveFolderPicker::PathTyped() { List({Request::kTyped, {}, path_->text(), {}}); }
 
-void DriveFolderPicker::UseFolder(const QByteArray& folder, const std::optional<FolderListing>& listing) {
+void DriveFolderPicker::UseFolder(const QByteArray& folder, const std::optional<OpenedFolder>& opened) {
     inUse_ = folder;
+    inUseHandle_ = opened ? opened->handle : nullptr;
     if (!folder.isEmpty()) lastFolder_ = QFile::decodeName(folder);
     path_->setText(QFile::decodeName(folder));
     files_->clear();
-    if (listing) {
-        for (const FolderEntry& entry : listing->files) {
+    if (opened) {
+        for (const FolderEntry& entry : opened->listing.files) {
             if (mask_(entry.diskName)) AddEntry(files_, entry.diskName);
         }
     }

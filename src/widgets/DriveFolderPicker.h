@@ -2,11 +2,13 @@
 
 #include "platform/BackgroundJob.h"
 #include "platform/Volumes.h"
+#include "platform/files/FileLocation.h"
 #include "platform/files/FolderListing.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -15,6 +17,12 @@ class QListWidget;
 class QListWidgetItem;
 
 namespace velmora {
+
+// A folder held open with what it lists.
+struct OpenedFolder {
+    std::shared_ptr<const FolderHandle> handle;
+    FolderListing listing;
+};
 
 // A drive box (labels upper-case), the path of the folder in use (which the user may type), the
 // folders of the listed folder (".." first, a double-click enters one) and the files of the folder
@@ -44,8 +52,9 @@ public:
     const QByteArray& Folder() const { return inUse_; }
     // Lists a folder (and selects its drive in the box); it becomes the folder in use once listed.
     void SetFolder(const QByteArray& folder);
-    // The path of a file row: the folder in use + "/" + its name as the file system spells it.
-    QByteArray FilePath(int row) const;
+    // The file of a row: its name as the file system spells it in the folder in use, which stays
+    // open from its listing on.
+    FileLocation FilePath(int row) const;
     // True while the drives are probed or a folder is listed.
     bool IsBusy() const { return drivesJob_.IsRunning() || listingJob_.IsRunning(); }
 
@@ -66,7 +75,7 @@ private:
     void List(Request request);
     void ShowAnswer(const Answer& answer);
     void SelectDrive();
-    void UseFolder(const QByteArray& folder, const std::optional<FolderListing>& listing);
+    void UseFolder(const QByteArray& folder, const std::optional<OpenedFolder>& opened);
     QByteArray FolderOf(const QListWidgetItem* item) const;
 
     const VolumeTable& volumes_;
@@ -79,6 +88,7 @@ private:
     QListWidget* files_;
     QByteArray listed_;  // the folder whose subfolders the folder list shows
     QByteArray inUse_;
+    std::shared_ptr<const FolderHandle> inUseHandle_;
     QString listedDrive_;  // the mount point of the listed folder's drive
     BackgroundJob drivesJob_;
     BackgroundJob listingJob_;

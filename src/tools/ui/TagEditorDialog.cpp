@@ -114,10 +114,10 @@ void TagEditorDialog::ShowCurrentFile() {
         });
 }
 
-bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure) {
+bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure) {
     QListWidget* files = picker_->Files();
     std::vector<int> rows;
-    std::vector<QByteArray> paths;
+    std::vector<FileLocation> paths;
     for (int row = 0; row < files->count(); ++row) {
         if (!files->item(row)->isSelected()) continue;
         rows.push_back(row);
@@ -155,7 +155,7 @@ void TagEditorDialog::SaveSelected() {
         values.enabled[std::size_t(field)] = switches_[field]->isChecked();
         values.texts[std::size_t(field)] = edits_[field]->text().toStdString();
     }
-    ForEachSelected([&](const QByteArray& path) { return SaveTagFields(path, values); }, Msg::CannotWriteTag);
+    ForEachSelected([&](const FileLocation& path) { return SaveTagFields(path, values); }, Msg::CannotWriteTag);
 }
 
 void TagEditorDialog::RemoveSelected() {

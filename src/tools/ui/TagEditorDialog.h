@@ -48,7 +48,7 @@ private:
     void ShowCurrentFile();
     void ClearEdits();
     // Runs a write over the selected rows in list order; false when Cancel ended it.
-    bool ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure);
+    bool ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure);
 
     Settings& settings_;
     DriveFolderPicker* picker_;

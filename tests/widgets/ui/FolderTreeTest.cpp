@@ -184,7 +184,11 @@ private slots:
         QVERIFY(tree.SetActive(true));
         QVERIFY(test::SelectAndWait(tree, Path(music_ + "/Music/Gone")).isValid());
         QVERIFY(QDir(music_ + "/Music/Gone").removeRecursively());
-        QCOMPARE(test::SelectAndWait(tree, Path(music_ + "/Music/Gone")), QModelIndex());
+        // Gone is found out by the selection or, when its notification comes first, by the listing.
+        const QModelIndex after = test::SelectAndWait(tree, Path(music_ + "/Music/Gone"));
+        QVERIFY(!after.isValid() || tree.NodePath(after) == Path(music_ + "/Music"));
+        const QModelIndex music = tree.Folders().FindListed(Path(music_ + "/Music"));
+        QTRY_COMPARE(Captions(tree.Folders(), music), QStringList({"POP", "ROCK"}));
     }
 
     void FollowsFoldersCreatedRemovedAndRenamed() {
