@@ -16,8 +16,7 @@ namespace {
 
 constexpr const char* kVerb = "duplicates";
 
-int RunDuplicates(const QStringList&) {
-    const QList<QByteArray> arguments = NativeArguments();
+int RunDuplicates(const QList<QByteArray>& arguments) {
     const Settings& settings = UserSettings();
     SearchTarget target;
     DuplicateQuery query{settings.CompareName, settings.CompareTag, settings.CompareProperty,

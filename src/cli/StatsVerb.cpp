@@ -10,10 +10,10 @@
 namespace velmora::cli {
 namespace {
 
-int RunStats(const QStringList& arguments) {
+int RunStats(const QList<QByteArray>& arguments) {
     if (arguments.size() != 1) return UsageError("stats");
     Collection collection;
-    const CollectionResult opened = collection.Open(arguments.first());
+    const CollectionResult opened = collection.Open(PathText(arguments.first()));
     if (!opened.ok) return Fail(opened.MessageLine());
     const std::vector<StatisticRow> rows =
         StatisticsWithFingerprints(collection.Tree(), QFileInfo(arguments.first()).absoluteFilePath());
