@@ -186,6 +186,7 @@ int UpdateMounted(Collection& collection, const QString& collectionPath, const S
     CollectionTree& tree = collection.Tree();
     std::vector<VolumeDrive> drives = FindVolumeDrives(tree, volumes, collectionPath);
     std::vector<QString> results(drives.size());
+    std::vector<bool> updatedAt(drives.size(), false);
     bool updated = false, failed = false, mounted = false;
     // From the last volume back, so that the positions of the others stay as found.
     for (std::size_t i = drives.size(); i-- > 0;) {
@@ -212,6 +213,7 @@ int UpdateMounted(Collection& collection, const QString& collectionPath, const S
         }
         tree.DeleteSubtree(tree.NextSibling(added));
         updated = true;
+        updatedAt[i] = true;
         results[i] = QStringLiteral("updated, %1 files (%2)").arg(outcome.files).arg(ReadSummary(outcome));
     }
     if (updated) {
@@ -231,7 +233,7 @@ int UpdateMounted(Collection& collection, const QString& collectionPath, const S
     if (parsed.fingerprint.value_or(UserSettings().Fingerprint)) {
         volume = tree.FirstChild(0);
         for (std::size_t i = 0; i < drives.size(); ++i, volume = tree.NextSibling(volume)) {
-            if (!results[i].startsWith(QStringLiteral("updated"))) continue;
+            if (!updatedAt[i]) continue;
             const std::optional<SourceVolume> source = ReadSourceVolume(volumes, drives[i].source);
             if (source && FingerprintScannedVolume(tree, volume, collectionPath, *source) != 0) failed = true;
         }
