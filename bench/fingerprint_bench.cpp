@@ -195,7 +195,7 @@ void BenchGrouping() {
                 tree.Append(2, BuildFolderRecord(artist, {0, 0, 0, 0, 0, 0}));
             }
             tree.Append(3, BuildFileRecord(path.substr(path.find('/') + 1), {4000, 240, 4410, 1, 1, 3}, {}));
-            store.Add(path, FileChangeStamp{4000 * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items);
+            store.Add(path, EntryStamp{4000 * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items);
         }
         store.Commit();
     }

@@ -23,7 +23,7 @@ namespace {
 // Files handed to the decoding threads ahead of the results, per thread.
 constexpr std::size_t kQueuedPerWorker = 2;
 
-FileChangeStamp StampOf(const struct stat& status) {
+EntryStamp StampOf(const struct stat& status) {
     return {std::uint64_t(status.st_size), std::int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
             std::int64_t(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec, std::uint64_t(status.st_ino)};
 }
@@ -31,7 +31,7 @@ FileChangeStamp StampOf(const struct stat& status) {
 struct Job {
     std::string path;  // below the source
     FileLocation file;
-    FileChangeStamp stamp;
+    EntryStamp stamp;
 };
 
 struct Outcome {
@@ -128,7 +128,7 @@ public:
     }
 
     // The stored entry and items of the file; with a stamp, only while the file still has it.
-    bool Find(const std::string& path, const FileChangeStamp* stamp, StoredEntry& entry,
+    bool Find(const std::string& path, const EntryStamp* stamp, StoredEntry& entry,
               std::vector<std::uint32_t>& items) const {
         const auto found = entries_.find(path);
         return found != entries_.end() && reader_.ReadEntry(found->second, entry) &&
@@ -211,7 +211,7 @@ FingerprintSummary FingerprintFiles(const std::vector<std::string>& paths, const
             finish(path);
             continue;
         }
-        const FileChangeStamp stamp = StampOf(status);
+        const EntryStamp stamp = StampOf(status);
         if (previous.Find(path, &stamp, entry, items)) {
             if (store.Add(path, stamp, entry.exact, items)) ++summary.kept;
             finish(path);

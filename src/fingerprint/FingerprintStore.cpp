@@ -156,7 +156,7 @@ bool FingerprintStoreWriter::Open() {
     return true;
 }
 
-bool FingerprintStoreWriter::Add(std::string_view path, const FileChangeStamp& stamp, const AudioHash& exact,
+bool FingerprintStoreWriter::Add(std::string_view path, const EntryStamp& stamp, const AudioHash& exact,
                                  std::span<const std::uint32_t> items) {
     if (!file_) return false;
     items = items.first(std::min<std::size_t>(items.size(), UINT16_MAX));

@@ -33,14 +33,6 @@ namespace velmora {
 
 class SafeFileWriter;
 
-struct FileChangeStamp {
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds since 1970
-    std::int64_t changed = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const FileChangeStamp&) const = default;
-};
-
 // "music.col.fingerprints" beside "music.col"; for a collection not saved yet (no file),
 // "unsaved.fingerprints" in the user's data folder, until its first save carries them over.
 QString FingerprintFolder(const QString& collectionFile);
@@ -53,7 +45,7 @@ QString FingerprintStoreFile(const QString& collectionFile, const VolumeKey& vol
 std::vector<QString> FingerprintStoresOfSerial(const QString& collectionFile, std::int32_t serial);
 
 struct StoredEntry {
-    FileChangeStamp stamp;
+    EntryStamp stamp;
     AudioHash exact;
     std::uint32_t nameOffset = 0;  // in the names
     std::uint32_t nameLength = 0;
@@ -76,7 +68,7 @@ public:
     // Creates the folder and the temporary file; false when either fails.
     bool Open();
     // The file at path (below the volume's source folder). False once a write has failed.
-    bool Add(std::string_view path, const FileChangeStamp& stamp, const AudioHash& exact,
+    bool Add(std::string_view path, const EntryStamp& stamp, const AudioHash& exact,
              std::span<const std::uint32_t> items);
     // Writes the index and puts the file in its place; false when any step failed (the file that
     // was there stays as it was).

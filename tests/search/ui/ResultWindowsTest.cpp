@@ -67,7 +67,7 @@ void WriteStore(const QString& collection, const VolumeKey& volume,
     QVERIFY(store.Open());
     std::uint64_t hash = 1;
     for (const auto& [path, kib, items] : files)
-        QVERIFY(store.Add(path, FileChangeStamp{std::uint64_t(kib) * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items));
+        QVERIFY(store.Add(path, EntryStamp{std::uint64_t(kib) * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items));
     QVERIFY(store.Commit());
 }
 
