@@ -7,11 +7,13 @@
 set -euo pipefail
 
 build=(build-essential cmake ninja-build ccache pkg-config
-       qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libblkid-dev libicu-dev)
+       qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libblkid-dev libicu-dev
+       libchromaprint-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libxxhash-dev)
 run=(qt6-qpa-plugins fonts-liberation)
 test=(lld libgtest-dev xvfb xauth openbox x11-utils poppler-utils python3
-      help2man desktop-file-utils appstream shared-mime-info e2fsprogs util-linux mount)
-bench=(lame vorbis-tools sox twolame id3v2)
+      help2man desktop-file-utils appstream shared-mime-info e2fsprogs util-linux mount
+      sox lame vorbis-tools opus-tools flac id3v2)
+bench=(twolame)
 fuzz=(clang libclang-rt-dev)
 
 command=${1:-run}

@@ -3,6 +3,7 @@
 #include "app/AboutDialog.h"
 #include "app/Browser.h"
 #include "app/CollectionCommands.h"
+#include "app/CoverCommands.h"
 #include "app/ColumnsDialog.h"
 #include "app/Documentation.h"
 #include "app/InstantSearchCommands.h"
@@ -13,11 +14,11 @@
 #include "app/PlaybackCommands.h"
 #include "app/VolumeCommands.h"
 #include "app/SearchCommands.h"
+#include "app/ToolsCommands.h"
 #include "app/VolumeScanCommands.h"
 #include "app/WindowSettings.h"
 #include "audio/TagCodePage.h"
 #include "core/Collection.h"
-#include "cover/ui/CoverDialog.h"
 #include "core/LanguagePacks.h"
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
@@ -25,9 +26,6 @@
 #include "platform/Paths.h"
 #include "platform/SystemVolumes.h"
 #include "scan/ui/MountedVolumeBar.h"
-#include "tools/ui/CheckDialog.h"
-#include "tools/ui/RenamerDialog.h"
-#include "tools/ui/TagEditorDialog.h"
 #include "widgets/AppIcons.h"
 #include "widgets/MessageWindow.h"
 
@@ -65,7 +63,9 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     commands_ = new CollectionCommands(*this, *collection_, *browser_);
     scanCommands_ = new VolumeScanCommands(*this, *collection_, *browser_);
     volumeCommands_ = new VolumeCommands(*this, *collection_, *browser_);
-    new ReportCommands(*this, *collection_);  // a child of the window
+    new ReportCommands(*this, *collection_);  // these three are children of the window
+    new ToolsCommands(*this);
+    new CoverCommands(*this, *collection_);
     searchCommands_ = new SearchCommands(*this, *collection_);
     instantSearch_ = new InstantSearchCommands(*this, *collection_, *browser_);
     playbackCommands_ = new PlaybackCommands(*this, *collection_, *browser_);
@@ -132,8 +132,6 @@ void MainWindow::EditOptions() {
 void MainWindow::ApplyTagCodePage() {
     SetTagCodePage(CodePageOfSetting(settings_.TagCodePage.toStdString()));
 }
-
-void MainWindow::ShowCover() { ShowCoverDialog(settings_, *volumes_, collection_->Tree(), this); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!commands_->ConfirmDiscard()) {
@@ -221,7 +219,6 @@ void MainWindow::ConnectCommands() {
     connect(a.Font1, &QAction::triggered, this, &MainWindow::ChooseFont);
     connect(a.Options1, &QAction::triggered, this, &MainWindow::EditOptions);
     connect(a.Columns1, &QAction::triggered, this, &MainWindow::EditColumns);
-    connect(a.CDCover1, &QAction::triggered, this, &MainWindow::ShowCover);
     connect(a.Info1, &QAction::triggered, this, [] { OpenDocument(ManualPath()); });
     connect(a.History1, &QAction::triggered, this, [] { OpenDocument(HistoryPath()); });
     connect(a.License1, &QAction::triggered, this, [] { OpenDocument(LicensePath()); });
@@ -230,9 +227,6 @@ void MainWindow::ConnectCommands() {
     connect(a.About1, &QAction::triggered, this, [this] { ShowAboutDialog(this); });
     connect(a.Search1, &QAction::triggered, searchCommands_, &SearchCommands::RunSearch);
     connect(a.Statistic1, &QAction::triggered, searchCommands_, &SearchCommands::ShowStatistics);
-    connect(a.TagEditor1, &QAction::triggered, this, [this] { TagEditorDialog(*volumes_, settings_, this).exec(); });
-    connect(a.FileRenamer1, &QAction::triggered, this, [this] { RenamerDialog(*volumes_, settings_, this).exec(); });
-    connect(a.Check1, &QAction::triggered, this, [this] { CheckDialog(*volumes_, settings_, this).exec(); });
 }
 
 void MainWindow::Retranslate() {

@@ -88,7 +88,6 @@ private:
     void ChooseFont();
     void EditOptions();
     void EditColumns();
-    void ShowCover();
 
     std::unique_ptr<QSettings> store_;
     std::unique_ptr<VolumeTable> volumes_;

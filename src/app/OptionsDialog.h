@@ -34,6 +34,7 @@ private:
     QCheckBox* validFiles_;
     QCheckBox* guessedEncoder_;
     QCheckBox* updateMounted_;
+    QCheckBox* fingerprint_;
     QRadioButton* id3v1_;
     QRadioButton* id3v2_;
     QCheckBox* autoOpen_;

@@ -13,16 +13,17 @@
 namespace velmora::cli {
 namespace {
 
-int RunVolumes(const QStringList& arguments) {
+int RunVolumes(const QList<QByteArray>& arguments) {
     if (arguments.size() != 1) return UsageError("volumes");
+    const QString collectionFile = PathText(arguments.first());
     Collection collection;
-    const CollectionResult opened = collection.Open(arguments.first());
+    const CollectionResult opened = collection.Open(collectionFile);
     if (!opened.ok) return Fail(opened.MessageLine());
     const CollectionTree& tree = collection.Tree();
     const SystemVolumeTable volumes;
     std::string out = "name\tlabel\tserial\tfiles\tmounted\n";
     for (const VolumeDrive& drive :
-         FindVolumeDrives(tree, volumes, QFileInfo(arguments.first()).absoluteFilePath())) {
+         FindVolumeDrives(tree, volumes, QFileInfo(collectionFile).absoluteFilePath())) {
         const std::string_view text = tree.Text(drive.volume);
         RecordNumberFields numbers{};
         RecordNumbers(text, numbers);

@@ -257,6 +257,11 @@ const std::array<const char*, kBuiltinMessageLines> kBuiltinMessages = {
     "249No serial number",
     "250No label",
     "251Folder missing",
+    "252Same audio",
+    "253Take audio fingerprints when scanning",
+    "254Not fingerprinted",
+    "255Fingerprinting",
+    "256The audio of the file can not be decoded",
     ">>> Velmora built-in English texts",
     ">>> Written by the Velmora developers",
 };

@@ -249,7 +249,7 @@ namespace velmora {
     X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Set EnqueueCommand ... */     \
     X(CannotStartPlayer, 236)       /* Can not start the player */                                      \
     X(FileIsSymbolicLink, 237)      /* The file is a symbolic link; nothing is written through it */      \
-    X(FileHasHardLinks, 238)        /* The file has more than one hard link; rewriting it would split them */\
+    X(FileHasHardLinks, 238)        /* The file has more than one hard link; rewriting it would split them */ \
     X(FileChangedMeanwhile, 239)    /* Another program changed the file meanwhile; it was not replaced */ \
     X(OutputIsCollection, 240)      /* The file is the collection being read; choose another file */      \
     X(Id3v1OnlyInMpegFiles, 241)    /* ID3v1 tags are written only into MPEG audio and MPEGplus files */  \
@@ -262,7 +262,12 @@ namespace velmora {
     X(MountedAt, 248)               /* Mounted at */                                                      \
     X(NoSerialNumber, 249)          /* No serial number */                                                \
     X(NoLabel, 250)                 /* No label */                                                        \
-    X(FolderMissing, 251)           /* Folder missing */
+    X(FolderMissing, 251)           /* Folder missing */                                                  \
+    X(SameAudio, 252)               /* Same audio */                                                      \
+    X(TakeFingerprints, 253)        /* Take audio fingerprints when scanning */                           \
+    X(NotFingerprinted, 254)        /* Not fingerprinted */                                               \
+    X(Fingerprinting, 255)          /* Fingerprinting */                                                  \
+    X(CannotDecode, 256)            /* The audio of the file can not be decoded */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

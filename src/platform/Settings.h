@@ -93,6 +93,9 @@ struct Settings {
     QString EnqueueCommand;  // program and arguments that append a playlist to a player's queue
     QString TagCodePage;     // iconv name of the code page of 8-bit tag texts
     bool UpdateMounted;      // a catalogued volume whose drive is mounted is updated without asking
+    bool Fingerprint;        // scans take audio fingerprints
+    bool CompareAudio;       // the duplicate finder compares what files sound like
+    int AudioThreshold;      // percent of similarity from which files sound the same
 };
 
 // Walks every stored value in the table's order with its name ("LastCol3"), its member and its

@@ -18,6 +18,15 @@
 
 namespace velmora {
 
+// What tells one state of a file in a volume from another, as the per-volume stores keep it.
+struct EntryStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds since 1970
+    std::int64_t changed = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const EntryStamp&) const = default;
+};
+
 struct VolumeKey {
     std::int32_t serial = 0;
     QString label;         // the file system's label, as the drive reports it

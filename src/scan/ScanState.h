@@ -27,14 +27,6 @@
 
 namespace velmora {
 
-struct EntryStamp {
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;  // nanoseconds since 1970
-    std::int64_t changed = 0;
-    std::uint64_t inode = 0;
-    bool operator==(const EntryStamp&) const = default;
-};
-
 struct ScanStateEntry {
     enum Kind : std::uint8_t { kFolder = 1, kFile = 2 };
     enum Flag : std::uint8_t { kSettled = 1, kCatalogued = 2 };

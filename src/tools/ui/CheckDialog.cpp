@@ -2,10 +2,10 @@
 
 #include "platform/Settings.h"
 #include "tools/CheckTool.h"
-#include "tools/ui/DriveFolderPicker.h"
+#include "widgets/DriveFolderPicker.h"
 #include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -64,12 +64,20 @@ void CheckDialog::RunCheck() {
     if (ShowMessageWindow(question, kCaption, kCaption, QStringLiteral("Cancel"), {}, 2, kQuestionIcon) != 1) return;
     setEnabled(false);
     problems_->clear();
-    CheckTool tool;
-    tool.OnFolder = [this](const QByteArray& folder) {
-        setWindowTitle(kCaption + QStringLiteral(": ") + QFile::decodeName(folder));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    for (const CheckProblem& problem : tool.Check(QFile::encodeName(folder))) {
+    // The check runs off the window thread; each folder it enters reaches the caption in turn.
+    BackgroundJob job;
+    connect(&job, &BackgroundJob::StepReported, this,
+            [this](const QString& folder) { setWindowTitle(kCaption + QStringLiteral(": ") + folder); });
+    std::vector<CheckProblem> found;
+    job.Start(
+        [folder](JobProgress& progress) {
+            CheckTool tool;
+            tool.OnFolder = [&progress](const QByteArray& entered) { progress.Step(QFile::decodeName(entered)); };
+            return tool.Check(folder);
+        },
+        [&found](std::vector<CheckProblem> problems) { found = std::move(problems); });
+    WaitForJob(job);
+    for (const CheckProblem& problem : found) {
         new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), CheckProblemText(problem)});
     }
     setEnabled(true);

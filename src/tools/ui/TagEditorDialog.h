@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageIds.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Settings.h"
 #include "tools/TagBatch.h"
 
@@ -32,6 +33,8 @@ public:
     QLineEdit* Edit(TagEditorField field) const { return edits_[field]; }
     QPushButton* SaveButton() const { return save_; }
     QPushButton* RemoveButton() const { return remove_; }
+    // True while the current file's tag is read.
+    bool IsReading() const { return reader_.IsRunning(); }
 
     void SaveSelected();
     void RemoveSelected();
@@ -41,6 +44,7 @@ protected:
 
 private:
     void UpdateEnabling();
+    // Shows the current file's tag once it has been read off the window thread.
     void ShowCurrentFile();
     void ClearEdits();
     // Runs a write over the selected rows in list order; false when Cancel ended it.
@@ -52,6 +56,7 @@ private:
     std::array<QLineEdit*, kTagFieldCount> edits_{};
     QPushButton* save_;
     QPushButton* remove_;
+    BackgroundJob reader_;  // reads the current file's tag
 };
 using TForm16 = TagEditorDialog;
 

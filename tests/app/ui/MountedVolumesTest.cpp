@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -77,7 +78,12 @@ private slots:
             QVERIFY(window.CollectionBrowser().TreeModel().IndexOf(1).data(Qt::ToolTipRole).toString().endsWith(
                 mountPoint));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(window.MountedVolumes().Drives().front().state == DriveState::kOffline, 2000);
+        const auto allOffline = [&window] {
+            const std::vector<VolumeDrive>& drives = window.MountedVolumes().Drives();
+            return std::all_of(drives.begin(), drives.end(),
+                               [](const VolumeDrive& drive) { return drive.state == DriveState::kOffline; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allOffline(), 2000);
         QCOMPARE(window.CollectionBrowser().TreeModel().IndexOf(1).data(Qt::ToolTipRole).toString(), "Offline");
 
         std::optional<test::LoopDisc> disc;
@@ -114,7 +120,7 @@ private slots:
         std::vector<bool> changedWhenTold;
         collection.SetBeforeChange([&] { changedWhenTold.push_back(collection.CollectionChanged()); });
         disc.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(window.MountedVolumes().Drives().front().state == DriveState::kOffline, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(allOffline(), 2000);
         disc.emplace(dir_, QStringList{mountPoint});
         QVERIFY2(disc->Error().isEmpty(), qPrintable(disc->Error()));
         // Each update of the saved collection keeps what it saw: two volumes, two state files.
