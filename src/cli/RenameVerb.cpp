@@ -146,7 +146,7 @@ int RunRename(const QList<QByteArray>& arguments) {
     if (parsed.restore) {
         renamer.Restore(entries, report);
     } else if (parsed.dryRun) {
-        for (const std::size_t i : entries) report(i, renamer.PlanRename(i, parsed.pattern, table));
+        renamer.PlanRenamesByPattern(entries, parsed.pattern, table, report);
     } else {
         renamer.RenameByPattern(entries, parsed.pattern, table, report);
     }

@@ -31,6 +31,11 @@ protected:
         test::WriteBytes(path, test::ReadBytes(test::TestDataPath("mpeg/cbr40_stereo_32k.mp3")));
         return path;
     }
+    CliRun Rename(const QString& pattern, bool dryRun) const {
+        QStringList arguments{"rename", Folder(), "--pattern", pattern};
+        if (dryRun) arguments << "--dry-run";
+        return Cli(arguments);
+    }
     QStringList Files() const { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir data_, music_;
@@ -60,18 +65,16 @@ TEST_F(ToolVerbsTest, RenameRefusesExistingTargetsAndRestores) {
     ASSERT_EQ(Cli({"tag", a, "--title", "Song", "--track", "1"}).exitCode, 0);
     ASSERT_EQ(Cli({"tag", Folder() + "/b.mp3", "--title", "Other/Side", "--track", "2"}).exitCode, 0);
 
-    CliRun run = Cli({"rename", Folder(), "--pattern", "%04 %01", "--dry-run"});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "a.mp3\t01 Song.mp3\trenamed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
-    EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
+    // The dry run says what the renames will do, and does none of them.
+    for (const bool dryRun : {true, false}) {
+        const CliRun run = Rename("%04 %01", dryRun);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "a.mp3\t01 Song.mp3\tfailed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
+        EXPECT_TRUE(run.err.contains("Can not rename with 01 Song.mp3 (File exists)")) << run.err.toStdString();
+        EXPECT_EQ(Files(), dryRun ? QStringList({"a.mp3", "b.mp3"}) : QStringList({"02 OtherSide.mp3", "a.mp3"}));
+    }
 
-    run = Cli({"rename", Folder(), "--pattern", "%04 %01"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "a.mp3\t01 Song.mp3\tfailed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
-    EXPECT_TRUE(run.err.contains("Can not rename with 01 Song.mp3")) << run.err.toStdString();
-    EXPECT_EQ(Files(), (QStringList{"02 OtherSide.mp3", "a.mp3"}));
-
-    run = Cli({"rename", "--restore", Folder()});
+    CliRun run = Cli({"rename", "--restore", Folder()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "02 OtherSide.mp3\tb.mp3\trestored\n");
     EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
@@ -95,12 +98,15 @@ TEST_F(ToolVerbsTest, HardLinksToOneFileAreNotRenamedOntoEachOther) {
     ASSERT_EQ(Cli({"tag", a, "--title", "Song"}).exitCode, 0);
     ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(Folder() + "/b.mp3").constData()), 0);
 
-    CliRun run = Cli({"rename", Folder(), "--pattern", "%01"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "a.mp3\tSong.mp3\trenamed\nb.mp3\tSong.mp3\tfailed\n");
-    EXPECT_EQ(Files(), (QStringList{"Song.mp3", "b.mp3"}));
+    // The first rename takes the name the second wants: a dry run sees it too.
+    for (const bool dryRun : {true, false}) {
+        const CliRun run = Rename("%01", dryRun);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "a.mp3\tSong.mp3\trenamed\nb.mp3\tSong.mp3\tfailed\n");
+        EXPECT_EQ(Files(), dryRun ? QStringList({"a.mp3", "b.mp3"}) : QStringList({"Song.mp3", "b.mp3"}));
+    }
 
-    run = Cli({"rename", "--restore", Folder()});
+    CliRun run = Cli({"rename", "--restore", Folder()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, "Song.mp3\ta.mp3\trestored\n");
     EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
