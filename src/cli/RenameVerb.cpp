@@ -143,6 +143,7 @@ int RunRename(const QList<QByteArray>& arguments) {
         if (!parsed.restore || before[i].Changed()) entries.push_back(i);
     }
     if (parsed.restore && entries.empty()) return NothingToRestore(renamer, journal);
+    PrintCaption({"name", "new name", "result"});
     if (parsed.restore) {
         renamer.Restore(entries, report);
     } else if (parsed.dryRun) {

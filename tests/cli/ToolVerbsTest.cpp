@@ -19,6 +19,10 @@ namespace {
 using test::Cli;
 using test::CliRun;
 
+const QByteArray kTagCaption = "path\ttitle\tartist\talbum\ttrack\tyear\tcomment\n";
+const QByteArray kRenameCaption = "name\tnew name\tresult\n";
+const QByteArray kCheckCaption = "path\tproblem\n";
+
 class ToolVerbsTest : public testing::Test {
 protected:
     ToolVerbsTest() {
@@ -47,9 +51,9 @@ TEST_F(ToolVerbsTest, TagWritesShowsAndRemoves) {
     CliRun run = Cli({"tag", a, b, "--title", "Low Tide", "--track", "3", "--artist", "AC/DC"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     run = Cli({"tag", "--show", a});
-    EXPECT_EQ(run.out, (a + "\tLow Tide\tAC/DC\t\t3\t\t\n").toUtf8());
+    EXPECT_EQ(run.out, kTagCaption + (a + "\tLow Tide\tAC/DC\t\t3\t\t\n").toUtf8());
     EXPECT_EQ(Cli({"tag", "--remove", a}).exitCode, 0);
-    EXPECT_EQ(Cli({"tag", "--show", a}).out, (a + "\t\t\t\t\t\t\n").toUtf8());
+    EXPECT_EQ(Cli({"tag", "--show", a}).out, kTagCaption + (a + "\t\t\t\t\t\t\n").toUtf8());
 
     run = Cli({"tag", Folder() + "/missing.mp3", "--title", "x"});
     EXPECT_EQ(run.exitCode, 1);
@@ -69,14 +73,14 @@ TEST_F(ToolVerbsTest, RenameRefusesExistingTargetsAndRestores) {
     for (const bool dryRun : {true, false}) {
         const CliRun run = Rename("%04 %01", dryRun);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "a.mp3\t01 Song.mp3\tfailed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
+        EXPECT_EQ(run.out, kRenameCaption + "a.mp3\t01 Song.mp3\tfailed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
         EXPECT_TRUE(run.err.contains("Can not rename with 01 Song.mp3 (File exists)")) << run.err.toStdString();
         EXPECT_EQ(Files(), dryRun ? QStringList({"a.mp3", "b.mp3"}) : QStringList({"02 OtherSide.mp3", "a.mp3"}));
     }
 
     CliRun run = Cli({"rename", "--restore", Folder()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "02 OtherSide.mp3\tb.mp3\trestored\n");
+    EXPECT_EQ(run.out, kRenameCaption + "02 OtherSide.mp3\tb.mp3\trestored\n");
     EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
     EXPECT_EQ(Cli({"rename", Folder()}).exitCode, 2);
     EXPECT_EQ(Cli({"rename", Folder(), "--pattern", "no fields"}).exitCode, 2);
@@ -89,7 +93,7 @@ TEST_F(ToolVerbsTest, AnEmptyFilterFileKeepsSlashesAndTheNameIsRefused) {
     QFile(filter).open(QIODevice::WriteOnly);
     const CliRun run = Cli({"rename", Folder(), "--pattern", "%02", "--filter", filter});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "a.mp3\t\trefused\n");
+    EXPECT_EQ(run.out, kRenameCaption + "a.mp3\t\trefused\n");
     EXPECT_EQ(Files(), QStringList{"a.mp3"});
 }
 
@@ -102,13 +106,13 @@ TEST_F(ToolVerbsTest, HardLinksToOneFileAreNotRenamedOntoEachOther) {
     for (const bool dryRun : {true, false}) {
         const CliRun run = Rename("%01", dryRun);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "a.mp3\tSong.mp3\trenamed\nb.mp3\tSong.mp3\tfailed\n");
+        EXPECT_EQ(run.out, kRenameCaption + "a.mp3\tSong.mp3\trenamed\nb.mp3\tSong.mp3\tfailed\n");
         EXPECT_EQ(Files(), dryRun ? QStringList({"a.mp3", "b.mp3"}) : QStringList({"Song.mp3", "b.mp3"}));
     }
 
     CliRun run = Cli({"rename", "--restore", Folder()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "Song.mp3\ta.mp3\trestored\n");
+    EXPECT_EQ(run.out, kRenameCaption + "Song.mp3\ta.mp3\trestored\n");
     EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
 }
 
@@ -131,9 +135,9 @@ TEST_F(ToolVerbsTest, CheckNamesWhatItCouldNotLookAtOrChange) {
         {"missing", music_.filePath("missing"), 1, "",
          "not a folder: " + QFile::encodeName(music_.filePath("missing")) + " (No such file or directory)"},
         {"a file", file, 1, "", "not a folder: " + QFile::encodeName(file) + " (Not a directory)"},
-        {"in order", music_.filePath("music"), 0, "", ""},
+        {"in order", music_.filePath("music"), 0, kCheckCaption, ""},
         {"a link out", music_.filePath("music"), 1,
-         QFile::encodeName(link) + "\tTag Info: The file is a symbolic link; nothing is written through it\n", ""},
+         kCheckCaption + QFile::encodeName(link) + "\tTag Info: The file is a symbolic link; nothing is written through it\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
