@@ -143,10 +143,11 @@ int RunRename(const QList<QByteArray>& arguments) {
         if (!parsed.restore || before[i].Changed()) entries.push_back(i);
     }
     if (parsed.restore && entries.empty()) return NothingToRestore(renamer, journal);
+    PrintCaption({"name", "new name", "result"});
     if (parsed.restore) {
         renamer.Restore(entries, report);
     } else if (parsed.dryRun) {
-        for (const std::size_t i : entries) report(i, renamer.PlanRename(i, parsed.pattern, table));
+        renamer.PlanRenamesByPattern(entries, parsed.pattern, table, report);
     } else {
         renamer.RenameByPattern(entries, parsed.pattern, table, report);
     }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +139,33 @@ void FolderRenamer::RenameByPattern(const std::vector<std::size_t>& indexes, std
         plans.push_back({index, std::move(plan)});
     }
     MakeRenames(plans, progress);
+}
+
+void FolderRenamer::PlanRenamesByPattern(const std::vector<std::size_t>& indexes, std::string_view pattern,
+                                         const ReplacementTable& table, const RenameProgress& progress) const {
+    std::set<QByteArray> given, freed;  // names the renames before took and gave up
+    const auto taken = [&](const QByteArray& name) {
+        return given.count(name) || (!freed.count(name) && Exists(folder_.path + '/' + name));
+    };
+    for (const std::size_t index : indexes) {
+        RenameResult plan = PlanRename(index, pattern, table);
+        if (plan.outcome == RenameOutcome::kRenamed) {
+            plan = PlanRenameTo(index, plan.newName);
+        } else if (!Exists(PathOf(index))) {
+            plan = {RenameOutcome::kMissing, {}, ENOENT};
+        }
+        if (plan.outcome == RenameOutcome::kRenamed) {
+            if (taken(plan.newName)) {
+                plan = {RenameOutcome::kFailed, plan.newName, EEXIST};
+            } else {
+                const QByteArray& name = folder_.entries[index].name;
+                given.erase(name);
+                freed.insert(name);
+                given.insert(plan.newName);
+            }
+        }
+        if (!progress(index, plan)) return;
+    }
 }
 
 void FolderRenamer::Restore(const std::vector<std::size_t>& indexes, const RenameProgress& progress) {
