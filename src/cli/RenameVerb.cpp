@@ -2,6 +2,7 @@
 #include "cli/CliVerbs.h"
 #include "core/MessageIds.h"
 #include "core/Messages.h"
+#include "platform/BytesView.h"
 #include "platform/Settings.h"
 #include "tools/FolderRenamer.h"
 #include "tools/NameBuilder.h"
@@ -17,12 +18,10 @@ namespace {
 
 constexpr const char* kVerb = "rename";
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-
 void PrintLine(const QByteArray& oldName, const QByteArray& newName, const char* status) {
     std::string line;
-    AppendField(line, View(oldName));
-    AppendField(line += '\t', View(newName));
+    AppendField(line, BytesView(oldName));
+    AppendField(line += '\t', BytesView(newName));
     ((line += '\t') += status) += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
 }

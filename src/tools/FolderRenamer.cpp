@@ -1,6 +1,7 @@
 #include "tools/FolderRenamer.h"
 
 #include "audio/AudioFormats.h"
+#include "platform/BytesView.h"
 #include "platform/Text.h"
 #include "platform/files/FileLocation.h"
 #include "platform/files/FolderListing.h"
@@ -22,8 +23,6 @@
 
 namespace velmora {
 namespace {
-
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
 bool Exists(const QByteArray& path) {
     struct stat status {};
@@ -54,13 +53,13 @@ RenameProgress KeepResult(RenameResult& kept) {
 }  // namespace
 
 bool IsRenamerFile(const QByteArray& name) {
-    const AudioFormat format = AudioFormatOfName(View(name));
+    const AudioFormat format = AudioFormatOfName(BytesView(name));
     return format == AudioFormat::kMpegAudio || format == AudioFormat::kMpegPlus;
 }
 
 QByteArray TypedFileName(const QByteArray& currentName, const QByteArray& typed) {
     const QByteArray extension = FileExtension(currentName);
-    return AsciiLowerCopy(View(FileExtension(typed))) == AsciiLowerCopy(View(extension)) ? typed : typed + extension;
+    return AsciiLowerCopy(BytesView(FileExtension(typed))) == AsciiLowerCopy(BytesView(extension)) ? typed : typed + extension;
 }
 
 RenamerFolder ReadRenamerFolder(const QByteArray& folder, RenameJournal& journal, int preferTag,
@@ -109,7 +108,7 @@ RenameResult FolderRenamer::PlanRename(std::size_t index, std::string_view patte
     const RenameEntry& entry = folder_.entries[index];
     const std::optional<QByteArray> built = BuildFileName(entry.name, entry.texts, pattern, table);
     if (!built) return {RenameOutcome::kRefused, {}, 0};
-    if (LocaleSameText(View(*built), View(entry.name))) return {RenameOutcome::kUnchanged, *built, 0};
+    if (LocaleSameText(BytesView(*built), BytesView(entry.name))) return {RenameOutcome::kUnchanged, *built, 0};
     return {RenameOutcome::kRenamed, *built, 0};
 }
 
