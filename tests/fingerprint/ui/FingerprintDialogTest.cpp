@@ -9,6 +9,7 @@
 #include "support/EncodedRecordings.h"
 #include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
+#include "support/WindowTests.h"
 
 #include <unistd.h>
 
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FingerprintDialogTest)
+VELMORA_WINDOW_TEST(FingerprintDialogTest)
 #include "FingerprintDialogTest.moc"
