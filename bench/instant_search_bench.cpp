@@ -3,7 +3,8 @@
 // command line end to end against grep and sort, which read the same file.
 //
 // Every timed run of a file starts with a warm page cache; each figure is the median of several
-// runs, and the baselines are measured in the same run.
+// runs, and the baselines are measured in the same run. Beside each query's time, the processor
+// time it took over all threads: what the query costs whatever the machine's load.
 
 #include "SyntheticCollection.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <variant>
 
@@ -22,11 +24,28 @@ using namespace velmora::bench;
 
 constexpr int kRuns = 7;
 
-double MedianOf(int count, const std::function<void()>& work) {
-    std::vector<double> runs;
-    for (int i = 0; i < count; ++i) runs.push_back(Seconds(work));
-    return Median(runs);
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
+
+struct Timing {
+    double seconds;     // median wall time
+    double cpuSeconds;  // median processor time, all threads
+};
+
+Timing MedianTimingOf(int count, const std::function<void()>& work) {
+    std::vector<double> runs, cpu;
+    for (int i = 0; i < count; ++i) {
+        const double start = ProcessCpuSeconds();
+        runs.push_back(Seconds(work));
+        cpu.push_back(ProcessCpuSeconds() - start);
+    }
+    return {Median(runs), Median(cpu)};
+}
+
+double MedianOf(int count, const std::function<void()>& work) { return MedianTimingOf(count, work).seconds; }
 
 InstantQuery Compiled(const char* text) {
     std::variant<InstantQuery, QueryError> query = InstantQuery::Parse(text, false);
@@ -59,14 +78,15 @@ int main(int argc, char* argv[]) {
         "year:1965..1982",    "is:folder",           "path:\"seven\" ext:mp3", "vol:\"cd 042\"",
         "-mp3",               "(rain | storm) year:>2000", "\"08 - ghost\"", "comment:lame track:<=3",
     };
-    std::printf("\n%-32s %10s %10s\n", "query (keystroke to rows)", "rows", "ms");
+    std::printf("\n%-32s %10s %10s %10s\n", "query (keystroke to rows)", "rows", "ms", "CPU ms");
     double slowest = 0;
     for (const char* text : queries) {
         std::size_t rows = 0;
-        const double seconds = MedianOf(kRuns, [&] { rows = RunInstantQuery(*index, Compiled(text)).value().size(); });
-        slowest = std::max(slowest, seconds);
-        std::printf("%-32s %10zu %10.1f  (%.0f %% of the nodes)\n", text, rows, seconds * 1000,
-                    100.0 * double(rows) / tree.Count());
+        const Timing timing =
+            MedianTimingOf(kRuns, [&] { rows = RunInstantQuery(*index, Compiled(text)).value().size(); });
+        slowest = std::max(slowest, timing.seconds);
+        std::printf("%-32s %10zu %10.1f %10.1f  (%.0f %% of the nodes)\n", text, rows, timing.seconds * 1000,
+                    timing.cpuSeconds * 1000, 100.0 * double(rows) / tree.Count());
     }
     std::printf("slowest query: %.1f ms (limit 30 ms)\n", slowest * 1000);
 
