@@ -93,18 +93,23 @@ int main(int argc, char* argv[]) {
     // Each keystroke of "midnight love" after the first narrows the one before.
     const char* const keystrokes[] = {"m", "mi", "mid", "midn", "midni", "midnig", "midnigh", "midnight",
                                       "midnight ", "midnight l", "midnight lo", "midnight lov", "midnight love"};
-    std::vector<double> narrowing;
+    std::vector<double> narrowing, narrowingCpu;
     for (int run = 0; run < kRuns; ++run) {
         InstantSearch search;
         for (const char* text : keystrokes) {
             InstantSearch::Outcome outcome;
+            const double cpuStart = ProcessCpuSeconds();
             const double seconds = Seconds([&] { outcome = search.Search(*index, text, false); });
-            if (outcome.refined && std::strlen(text) > 3) narrowing.push_back(seconds);
+            if (outcome.refined && std::strlen(text) > 3) {
+                narrowing.push_back(seconds);
+                narrowingCpu.push_back(ProcessCpuSeconds() - cpuStart);
+            }
         }
     }
-    std::printf("narrowing keystroke (\"midnight love\" typed, from the 4th key): median %.2f ms, slowest %.2f ms "
-                "(limit 10 ms)\n",
-                Median(narrowing) * 1000, *std::max_element(narrowing.begin(), narrowing.end()) * 1000);
+    std::printf("narrowing keystroke (\"midnight love\" typed, from the 4th key): median %.2f ms (CPU %.2f ms), "
+                "slowest %.2f ms (limit 10 ms)\n",
+                Median(narrowing) * 1000, Median(narrowingCpu) * 1000,
+                *std::max_element(narrowing.begin(), narrowing.end()) * 1000);
 
     const QString quoted = '\'' + path + '\'';
     const QString cli = QStringLiteral("'" VELMORA_CLI "'");

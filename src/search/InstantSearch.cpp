@@ -19,6 +19,9 @@ namespace {
 constexpr int kStopCheckInterval = 1024;
 constexpr std::size_t kMinimumChunk = 8192;
 constexpr int kChunksPerThread = 8;
+// The previous results lie scattered over the tree: their entries and records are asked for this
+// many rows ahead of their turn, so that the memory serves several at once.
+constexpr std::size_t kPrefetchDistance = 8;
 
 // A text of a node as a query compares it: either already in the compared form, or ASCII whose
 // letters are still to be lowered.
@@ -274,6 +277,11 @@ private:
     std::string scratch_;
 };
 
+void Prefetch(const SearchIndex& index, Position position) {
+    __builtin_prefetch(&index.Node(position));
+    __builtin_prefetch(index.Tree().Text(position).data());
+}
+
 // Runs `chunkCount` chunks on the cores; false when stopped.
 bool RunChunks(std::size_t chunkCount, std::size_t threadCount, std::stop_token stop,
                const std::function<bool(std::size_t chunk)>& run) {
@@ -310,6 +318,7 @@ std::optional<std::vector<Position>> RunInstantQuery(const SearchIndex& index, c
         matcher.StartAt(positionAt(first));
         for (std::size_t i = first; i < last; ++i) {
             if ((i - first) % kStopCheckInterval == 0 && stop.stop_requested()) return false;
+            if (within && i + kPrefetchDistance < last) Prefetch(index, positionAt(i + kPrefetchDistance));
             const Position position = positionAt(i);
             if (matcher.Matches(position)) found[chunk].push_back(position);
         }
