@@ -45,8 +45,6 @@ Timing MedianTimingOf(int count, const std::function<void()>& work) {
     return {Median(runs), Median(cpu)};
 }
 
-double MedianOf(int count, const std::function<void()>& work) { return MedianTimingOf(count, work).seconds; }
-
 InstantQuery Compiled(const char* text) {
     std::variant<InstantQuery, QueryError> query = InstantQuery::Parse(text, false);
     if (const QueryError* error = std::get_if<QueryError>(&query)) {
@@ -67,9 +65,9 @@ int main(int argc, char* argv[]) {
                 double(QFileInfo(path).size()) / 1e6, kRuns, std::thread::hardware_concurrency());
 
     std::optional<SearchIndex> index;
-    const double build = MedianOf(kRuns, [&] { index = SearchIndex::Build(tree); });
-    std::printf("index build: %.0f ms (limit 300 ms), %.1f bytes per node (limit 32)\n", build * 1000,
-                double(index->Bytes()) / tree.Count());
+    const Timing build = MedianTimingOf(kRuns, [&] { index = SearchIndex::Build(tree); });
+    std::printf("index build: %.0f ms (CPU %.0f ms; limit 300 ms), %.1f bytes per node (limit 32)\n",
+                build.seconds * 1000, build.cpuSeconds * 1000, double(index->Bytes()) / tree.Count());
 
     const char* const queries[] = {
         "midnight",           "night love",          "artist:wolves",        "album:\"golden river\"",
