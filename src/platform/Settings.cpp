@@ -174,6 +174,7 @@ void ForEachSetting(Settings& s, SettingVisitor& v) {
     v.Visit("ColumnAutoSize", s.ColumnAutoSize, false);
     v.Visit("EnqueueCommand", s.EnqueueCommand, empty);
     v.Visit("TagCodePage", s.TagCodePage, QStringLiteral("ISO-8859-1"));
+    v.Visit("PlayCommand", s.PlayCommand, empty);
 }
 
 Settings::Settings() {

@@ -92,6 +92,7 @@ struct Settings {
     bool ColumnAutoSize;
     QString EnqueueCommand;  // program and arguments that append a playlist to a player's queue
     QString TagCodePage;     // iconv name of the code page of 8-bit tag texts
+    QString PlayCommand;     // program and arguments that play a playlist; empty: the desktop's player
 };
 
 // Walks every stored value in the table's order with its name ("LastCol3"), its member and its

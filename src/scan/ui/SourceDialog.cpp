@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "tools/ui/FolderTree.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/OkCancelButtons.h"
 
@@ -46,6 +47,7 @@ SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, c
     connect(tree_, &FolderTree::SelectionChanged, this, &SourceDialog::SelectionChanged);
     tree_->SelectPath(QFile::encodeName(startFolder));
     tree_->setFocus();
+    AddButtonMnemonics(*this);
 }
 
 std::optional<SourceVolume> SourceDialog::SelectedSource() const {

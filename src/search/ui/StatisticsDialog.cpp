@@ -1,6 +1,7 @@
 #include "search/ui/StatisticsDialog.h"
 
 #include "core/Messages.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/WaitWindow.h"
 
 #include <QGridLayout>
@@ -28,6 +29,7 @@ StatisticsDialog::StatisticsDialog(const std::array<StatisticRow, 7>& rows, QWid
     layout->addLayout(grid);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddButtonMnemonics(*this);
 }
 
 void ShowStatistics(const CollectionTree& tree, QWidget* parent) {

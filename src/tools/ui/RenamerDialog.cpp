@@ -8,6 +8,7 @@
 #include "tools/ui/FilterDialog.h"
 #include "tools/ui/FolderTree.h"
 #include "tools/ui/RenamerListModel.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
 
@@ -138,6 +139,7 @@ RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWi
     pattern_->setText(settings_.LastMacro);
     // Selecting the folder in the tree loads it; without one the list stays empty and disabled.
     if (!tree_->SelectPath(QFile::encodeName(settings_.LastEditDir)).isValid()) LoadFolder(tree_->SelectedPath());
+    AddButtonMnemonics(*this);
 }
 
 RenamerDialog::~RenamerDialog() {

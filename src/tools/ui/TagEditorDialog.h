@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -20,8 +21,9 @@ class VolumeTable;
 
 // The tag editor: pick MPEG audio and MPEGplus files of the folder in use, see the current file's
 // ID3v1 tag, and write the checked fields into every selected file (Save) or remove their tags
-// (Remove). Files done are deselected; those that failed stay selected. It starts in the folder
-// the file tools last worked in (LastEditDir).
+// (Remove, after asking). Files done are deselected; those that failed stay selected; the dialog
+// then says how many files it changed. It starts in the folder the file tools last worked in
+// (LastEditDir).
 class TagEditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     QLineEdit* Edit(TagEditorField field) const { return edits_[field]; }
     QPushButton* SaveButton() const { return save_; }
     QPushButton* RemoveButton() const { return remove_; }
+    // What the last Save or Remove did.
+    QString Status() const;
 
     void SaveSelected();
     void RemoveSelected();
@@ -43,8 +47,9 @@ private:
     void UpdateEnabling();
     void ShowCurrentFile();
     void ClearEdits();
-    // Runs a write over the selected rows in list order; false when Cancel ended it.
-    bool ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure);
+    // Runs a write over the selected rows in list order, counting the files done; false when
+    // Cancel ended it.
+    bool ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure, int& done);
 
     Settings& settings_;
     DriveFolderPicker* picker_;
@@ -52,6 +57,7 @@ private:
     std::array<QLineEdit*, kTagFieldCount> edits_{};
     QPushButton* save_;
     QPushButton* remove_;
+    QLabel* status_;
 };
 using TForm16 = TagEditorDialog;
 
