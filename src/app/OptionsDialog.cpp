@@ -1,7 +1,6 @@
 #include "app/OptionsDialog.h"
 
 #include "app/DesktopLauncher.h"
-
 #include "core/LanguagePacks.h"
 #include "core/Messages.h"
 #include "platform/CodePage.h"
@@ -9,8 +8,8 @@
 #include "platform/Settings.h"
 #include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
-#include "widgets/WaitWindow.h"
 #include "widgets/OkCancelButtons.h"
+#include "widgets/WaitWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -78,8 +78,9 @@ constexpr std::array<std::string_view, 7> kEncoderNames = {
     "Unknown", "Blade", "LAME", "Xing (new)", "Fraunhofer (old)", "Fraunhofer (new)", "Xing (old)",
 };
 
+// A file reached by its path alone gets its full path; one in a folder held open stays there.
 FileLocation AbsolutePath(const FileLocation& path) {
-    if (path.Bytes().startsWith('/')) return path;
+    if (path.Folder() || path.Bytes().startsWith('/')) return path;
     return FileLocation(QFile::encodeName(QDir::currentPath()) + '/' + path.Bytes());
 }
 

@@ -25,7 +25,7 @@ public:
     // Stores the name and, when AutoAnalyse is on, analyses the file.
     void SetFileName(const FileLocation& name);
     const FileLocation& FileName() const { return fileName_; }
-    // Fills the results from the file named by FileName (expanded to an absolute path).
+    // Fills the results from the file named by FileName (a path alone expanded to an absolute one).
     void Analyse();
     // The same over that file opened by the caller, who may read it again afterwards.
     void Analyse(AudioFile& file);

@@ -1,11 +1,13 @@
 #include "cli/CliVerbs.h"
+#include "core/FileErrorText.h"
 #include "tools/CheckTool.h"
 
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace velmora::cli {
 namespace {
@@ -17,7 +19,12 @@ int RunCheck(const QStringList&) {
     const QList<QByteArray> arguments = NativeArguments();
     if (arguments.size() != 1 || arguments[0].startsWith('-')) return UsageError(kVerb);
     const QByteArray folder = arguments[0];
-    if (!QFileInfo(QFile::decodeName(folder)).isDir()) return Fail("not a folder: " + QFile::decodeName(folder));
+    struct stat status {};
+    const int error = ::stat(folder.constData(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
+    if (error != 0) {
+        return Fail(QStringLiteral("not a folder: ") + QFile::decodeName(folder) + QStringLiteral(" (") +
+                    FileErrorText(error) + u')');
+    }
     CheckTool tool;
     const std::vector<CheckProblem> problems = tool.Check(folder);
     std::string lines;

@@ -1,5 +1,7 @@
 #include "core/CollectionLock.h"
 
+#include "platform/files/SameFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,8 +13,6 @@
 
 namespace velmora {
 namespace {
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The file or folder as locked now; -1 when it cannot be opened.
 int LockDescriptor(const QByteArray& path) {
@@ -44,7 +44,7 @@ CollectionLock::CollectionLock(const QString& path) {
         // appeared meanwhile where there was none.
         struct stat held {}, now {};
         const bool stillThere = ::fstat(fd_, &held) == 0 && ::stat(locked.constData(), &now) == 0 &&
-                                SameFile(held, now);
+                                IsSameFile(held, now);
         const bool fileAsBefore = exists || ::stat(file.constData(), &now) != 0;
         if (stillThere && fileAsBefore) return;
         ::close(fd_);

@@ -4,6 +4,7 @@
 #include "core/CollectionHeader.h"
 #include "core/DerivedValues.h"
 #include "core/RecordCodec.h"
+#include "platform/files/FileLocation.h"
 #include "platform/files/FolderListing.h"
 #include "scan/AnalysisPipeline.h"
 #include "scan/SourceVolume.h"
@@ -18,10 +19,6 @@ namespace velmora {
 namespace {
 
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-
-QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
 
 // Walks a source depth-first: in each folder the subfolders first, then the files, both in the
 // listing's order. The stop request is checked before every folder and every file. Folders are

@@ -69,10 +69,6 @@ QString OnOneLine(QString name) {
 
 QByteArray LastComponent(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
-}
-
 QString Line(const CheckReportRow& row, const std::array<qsizetype, 4>& widths) {
     return row.name.leftJustified(widths[0]) + QStringLiteral("  ") + row.size.rightJustified(widths[1]) +
            QStringLiteral(" Mb  ") + row.duration.rightJustified(widths[2]) + QStringLiteral("  ") +
@@ -171,17 +167,23 @@ ListFileCounts CountListFiles(const FolderHandle& folder) {
     return counts;
 }
 
-bool StartsWithId3v2Tag(AudioFile& file) {
+// Loads the ID3v2 tag that the file starts with; false when there is no sound one to remove.
+bool LoadLeadingId3v2Tag(AudioFile& file, const FileLocation& path, Tid3v2tag& tag) {
     std::array<std::uint8_t, kId3v2HeaderSize> header;
-    return file.ReadExact(0, header.data(), header.size()) && IsId3v2Header(header);
+    return file.ReadExact(0, header.data(), header.size()) && IsId3v2Header(header) && tag.LoadFromFile(path, 0) == 0;
 }
 
 // Tags one file from the names, unless its tag is that one already, and removes an ID3v2 tag; 0
-// when done, else the reason to report (-1 for a track that is no number).
-int TagFile(TMPEGAudio& mpeg, AudioFile& file, const FileLocation& path, const QString& fileName,
+// when done, else the reason to report (-1 for a track that is no number). A file of several hard
+// links whose ID3v2 tag would go is left as it is: the rewrite would split the links, and the
+// ID3v1 tag alone would be half the work.
+int TagFile(TMPEGAudio& mpeg, AudioFile& file, const FileLocation& path, nlink_t links, const QString& fileName,
             const QString& folderName) {
     const CheckTagParts parts = TagPartsOfNames(fileName, folderName);
     if (parts.track < 0) return -1;
+    Tid3v2tag id3v2;
+    const bool withId3v2 = LoadLeadingId3v2Tag(file, path, id3v2);
+    if (withId3v2 && links > 1) return EMLINK;
     mpeg.SetTitle(parts.title.toStdString());
     mpeg.SetArtist(parts.artist.toStdString());
     mpeg.SetAlbum(parts.album.toStdString());
@@ -192,9 +194,7 @@ int TagFile(TMPEGAudio& mpeg, AudioFile& file, const FileLocation& path, const Q
     if (!mpeg.TagIsWritten()) {
         if (const int error = mpeg.WriteTag(IfReadOnly::kMakeWritable)) return error;
     }
-    if (!StartsWithId3v2Tag(file)) return 0;  // the ID3v1 tag at the end does not move it
-    Tid3v2tag id3v2;
-    if (id3v2.LoadFromFile(path, 0) != 0) return 0;  // no sound ID3v2 tag to remove
+    if (!withId3v2) return 0;
     if (id3v2.RemoveTag() == id3v2::RemoveResult::Removed) return 0;
     return id3v2.RemoveError() != 0 ? id3v2.RemoveError() : -1;
 }
@@ -298,7 +298,7 @@ void CheckTool::CheckFolder(const Place& place, const std::shared_ptr<FolderHand
             mpeg.Version() != 1 || mpeg.Layer() != 3) {
             return problem("Property");
         }
-        if (const int error = TagFile(mpeg, file, location, name, album.folderName)) {
+        if (const int error = TagFile(mpeg, file, location, status.st_nlink, name, album.folderName)) {
             return problem("Tag Info", std::max(error, 0));
         }
         // Measured with the tags as they are now, so that a second run finds the same list.

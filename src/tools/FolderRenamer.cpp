@@ -2,6 +2,7 @@
 
 #include "audio/AudioFormats.h"
 #include "platform/Text.h"
+#include "platform/files/FileLocation.h"
 #include "platform/files/FolderListing.h"
 #include "platform/files/NameChanges.h"
 #include "tools/NameBuilder.h"
@@ -65,8 +66,13 @@ RenamerFolder ReadRenamerFolder(const QByteArray& folder, RenameJournal& journal
                                 const LoadProgress& progress) {
     RenamerFolder read;
     read.path = folder;
+    const std::shared_ptr<const FolderHandle> opened = OpenFolderAt(folder);
+    if (!opened) {
+        read.error = errno;
+        return read;
+    }
     FolderListing listing;
-    if ((read.error = ListFolderAt(folder, listing, IsAudioFileName)) != 0) return read;
+    if ((read.error = ListFolder(*opened, listing, IsAudioFileName)) != 0) return read;
     std::vector<QByteArray> names;
     for (const FolderEntry& file : listing.files) {
         if (IsRenamerFile(file.diskName)) names.push_back(file.diskName);
@@ -77,7 +83,7 @@ RenamerFolder ReadRenamerFolder(const QByteArray& folder, RenameJournal& journal
     TagFieldReader reader(preferTag);
     read.entries.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        RenameEntry entry{names[i], reader.Read(folder + '/' + names[i], 0, int(i + 1)), {}};
+        RenameEntry entry{names[i], reader.Read(FileLocation(opened, ChildPath(folder, names[i])), 0, int(i + 1)), {}};
         if (const auto found = initialNames.find(entry.name); found != initialNames.end()) {
             entry.initialName = found->second;
         }

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/VolumeIdentity.h"
+#include "platform/files/FileLocation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,10 +71,6 @@ bool HasSubfolders(const QByteArray& path) {
 bool IsFolder(const QByteArray& path) {
     struct stat status {};
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 bool IsBelow(const QByteArray& path, const QByteArray& folder) {

@@ -5,6 +5,7 @@
 #include "platform/files/FolderListing.h"
 #include "platform/files/NameChanges.h"
 #include "platform/files/SafeFileWriter.h"
+#include "platform/files/SameFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -290,8 +291,7 @@ void ForEachLine(std::string_view bytes, Line line) {
 bool StillNamed(int fd, const QString& path) {
     struct stat opened {}, named {};
     return ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 &&
-           ::stat(QFile::encodeName(path).constData(), &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
+           ::stat(QFile::encodeName(path).constData(), &named) == 0 && IsSameFile(opened, named);
 }
 
 // Replaces the journal by content, when it is still exactly what was read.
@@ -318,7 +318,7 @@ RenameJournal::~RenameJournal() {
 int RenameJournal::OpenLocked() {
     for (;;) {
         if (fd_ < 0) {
-            fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+            fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd_ < 0) return errno;
         }
         if (::flock(fd_, LOCK_EX) != 0) {

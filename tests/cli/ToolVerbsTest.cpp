@@ -106,6 +106,40 @@ TEST_F(ToolVerbsTest, HardLinksToOneFileAreNotRenamedOntoEachOther) {
     EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
 }
 
+// check succeeds only when it looked at everything and found all in order; else each place it
+// could not look at or change is named with its reason.
+TEST_F(ToolVerbsTest, CheckNamesWhatItCouldNotLookAtOrChange) {
+    const QString album = music_.filePath("music/Night Owls [Blue Hours] 1979");
+    ASSERT_TRUE(QDir().mkpath(album));
+    test::WriteBytes(album + "/101 Night Owls [Low Tide].mp3", test::MpegFrames(test::kMpeg1Layer3At128, 77));
+    const QString outside = music_.filePath("outside.mp3");
+    test::WriteBytes(outside, test::MpegFrames(test::kMpeg1Layer3At128, 77));
+    const QString link = album + "/102 Night Owls [Linked].mp3";
+    const QString file = album + "/101 Night Owls [Low Tide].mp3";
+    struct Case {
+        const char* what;
+        QString folder;
+        int exitCode;
+        QByteArray out, err;
+    } cases[] = {
+        {"missing", music_.filePath("missing"), 1, "",
+         "not a folder: " + QFile::encodeName(music_.filePath("missing")) + " (No such file or directory)"},
+        {"a file", file, 1, "", "not a folder: " + QFile::encodeName(file) + " (Not a directory)"},
+        {"in order", music_.filePath("music"), 0, "", ""},
+        {"a link out", music_.filePath("music"), 1,
+         QFile::encodeName(link) + "\tTag Info: The file is a symbolic link; nothing is written through it\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QString(c.what) == "a link out") ASSERT_TRUE(QFile::link(outside, link));
+        const CliRun run = Cli({"check", c.folder});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+    }
+    EXPECT_EQ(test::ReadBytes(outside), test::MpegFrames(test::kMpeg1Layer3At128, 77));
+}
+
 TEST_F(ToolVerbsTest, RestoreSaysWhyNothingMoved) {
     const QString journal = data_.filePath("Velmora/rename.jnl");
     const QString moved = music_.filePath("moved");

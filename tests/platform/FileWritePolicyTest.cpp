@@ -15,10 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <string>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -56,9 +60,11 @@ TEST_F(FileWritePolicyTest, TheSafeWriterRefusesWhatItMayNotReplace) {
     Write("read-only", "kept", QFile::ReadOwner | QFile::ReadGroup);
     QDir(dir_.path()).mkdir("folder");
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0644), 0);
+    // A name the system cannot look at is no new file either.
+    const std::string tooLong(NAME_MAX + 1, 'n');
     const std::pair<const char*, int> cases[] = {
         {"link", ELOOP}, {"linked", EMLINK}, {"read-only", EACCES}, {"folder", EISDIR}, {"fifo", EINVAL},
-        {"folder/", EISDIR}, {"missing folder/x", ENOENT},
+        {"folder/", EISDIR}, {"missing folder/x", ENOENT}, {tooLong.c_str(), ENAMETOOLONG},
     };
     const QStringList before = Entries();
     for (const auto& [name, error] : cases) {
@@ -80,13 +86,19 @@ TEST_F(FileWritePolicyTest, TheSafeWriterRefusesWhatItMayNotReplace) {
     EXPECT_EQ(Mode(Path("read-only")), 0640u);
 }
 
-TEST_F(FileWritePolicyTest, AReplacedFileKeepsItsModeAndExtendedAttributes) {
+TEST_F(FileWritePolicyTest, AReplacedFileKeepsItsModeOwnerAndExtendedAttributes) {
     const QString path = Write("kept.txt", "old");
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0751), 0);
-    const bool attributes = ::setxattr(QFile::encodeName(path).constData(), "user.velmora.test", "yes", 3, 0) == 0;
+    const QByteArray native = QFile::encodeName(path);
+    // Only the superuser gives a file away; another writer's file becomes its own.
+    const bool givenAway = ::chown(native.constData(), 4321, 4322) == 0;
+    ASSERT_EQ(::chmod(native.constData(), 0751), 0);
+    const bool attributes = ::setxattr(native.constData(), "user.velmora.test", "yes", 3, 0) == 0;
     ASSERT_EQ(WriteWholeFile(path, "new"), 0);
     EXPECT_EQ(Read(path), "new");
     EXPECT_EQ(Mode(path), 0751u);
+    struct stat status {};
+    ASSERT_EQ(::stat(native.constData(), &status), 0);
+    if (givenAway) EXPECT_EQ(std::pair(status.st_uid, status.st_gid), std::pair(uid_t(4321), gid_t(4322)));
     if (!attributes) GTEST_SKIP() << "no user attributes on this file system";
     char value[8] = {};
     EXPECT_EQ(::getxattr(QFile::encodeName(path).constData(), "user.velmora.test", value, sizeof value), 3);

@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace velmora {
 namespace {
 
@@ -193,15 +195,17 @@ TEST_F(CheckToolTest, ARunAgainWritesOnlyWhatDiffers) {
 }
 
 // Links in an album folder that lead out of it are reported with their reason; the files they
-// lead to keep their content and their mode.
+// lead to keep their content and their mode. So does a file with a hard link outside whose ID3v2
+// tag would go: not even the ID3v1 tag is added to it.
 TEST_F(CheckToolTest, LinksOutOfTheFolderAreReportedAndLeftAlone) {
     const char* const kAlbum = "Night Owls [Blue Hours] 1979";
-    const std::pair<const char*, const char*> cases[] = {
-        {"Night Owls [Blue Hours] 1979.txt", "Extra files"},
-        {"Night Owls [Blue Hours] 1979.m3u", "Extra files"},
-        {"102 Night Owls [Linked].mp3", "Tag Info"},
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"Night Owls [Blue Hours] 1979.txt", "Extra files", false},
+        {"Night Owls [Blue Hours] 1979.m3u", "Extra files", false},
+        {"102 Night Owls [Linked].mp3", "Tag Info", false},
+        {"102 Night Owls [Hard Linked].mp3", "Tag Info", true},
     };
-    for (const auto& [linkName, kind] : cases) {
+    for (const auto& [linkName, kind, hard] : cases) {
         QTemporaryDir top;
         const QString album = top.filePath(QString("music/") + kAlbum);
         QDir().mkpath(album);
@@ -211,17 +215,22 @@ TEST_F(CheckToolTest, LinksOutOfTheFolderAreReportedAndLeftAlone) {
         test::Append(held, test::MpegFrames(test::kMpeg1Layer3At128, 77));
         test::WriteBytes(outside, held);
         ASSERT_TRUE(QFile::setPermissions(outside, QFile::ReadOwner));
-        ASSERT_TRUE(QFile::link(outside, album + '/' + linkName));
+        const QString link = album + '/' + linkName;
+        if (hard) {
+            ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(link).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::link(outside, link));
+        }
 
         const std::vector<CheckProblem> problems = CheckTool().Check(QFile::encodeName(top.filePath("music")));
         ASSERT_EQ(problems.size(), 1u) << linkName;
         const bool fileProblem = QString(kind) == "Tag Info";
-        EXPECT_EQ(problems[0].path, QFile::encodeName(fileProblem ? album + '/' + linkName : album));
+        EXPECT_EQ(problems[0].path, QFile::encodeName(fileProblem ? link : album));
         EXPECT_EQ(problems[0].kind, kind);
-        EXPECT_EQ(problems[0].error, ELOOP);
+        EXPECT_EQ(problems[0].error, hard ? EMLINK : ELOOP);
         EXPECT_EQ(test::ReadBytes(outside), held) << linkName;
         EXPECT_EQ(QFile::permissions(outside) & QFile::WriteOwner, 0) << linkName;
-        EXPECT_TRUE(QFileInfo(album + '/' + linkName).isSymLink());
+        EXPECT_EQ(QFileInfo(link).isSymLink(), !hard);
     }
 }
 
@@ -269,6 +278,52 @@ TEST_F(CheckToolTest, TheAlbumNameComesFromTheFolder) {
             << folder.toStdString();
     }
     QDir::setCurrent(before);
+}
+
+// An album deeper than any path the system takes is reached, tagged and listed from its folder,
+// also when the folder is named relative to the current one (as typed on the command line).
+TEST_F(CheckToolTest, AnAlbumBelowAnyPathLengthIsTaggedInItsFolder) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    const QByteArray music = "music";
+    ASSERT_EQ(::mkdir(music.constData(), 0755), 0);
+    const QByteArray level(200, 'd');
+    std::vector<int> folders{::open(music.constData(), O_RDONLY | O_DIRECTORY)};
+    for (int depth = 0; depth < 25; ++depth) {  // 5000 bytes of path
+        ASSERT_EQ(::mkdirat(folders.back(), level.constData(), 0755), 0);
+        folders.push_back(::openat(folders.back(), level.constData(), O_RDONLY | O_DIRECTORY));
+    }
+    const char* const kAlbum = "Night Owls [Blue Hours] 1979";
+    ASSERT_EQ(::mkdirat(folders.back(), kAlbum, 0755), 0);
+    const int album = ::openat(folders.back(), kAlbum, O_RDONLY | O_DIRECTORY);
+    const test::Bytes frames = test::MpegFrames(test::kMpeg1Layer3At128, 77);
+    const int track = ::openat(album, "101 Night Owls [Low Tide].mp3", O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_EQ(::write(track, frames.data(), frames.size()), ssize_t(frames.size()));
+    ::close(track);
+
+    const std::vector<CheckProblem> problems = CheckTool().Check(music);
+    QDir::setCurrent(before);
+    EXPECT_TRUE(problems.empty()) << problems.front().kind.toStdString() << ": " << problems.front().error;
+    struct stat status {};
+    ASSERT_EQ(::fstatat(album, "101 Night Owls [Low Tide].mp3", &status, 0), 0);
+    EXPECT_EQ(std::size_t(status.st_size), frames.size() + 128);
+    for (const char* list : {"Night Owls [Blue Hours] 1979.txt", "Night Owls [Blue Hours] 1979.m3u"}) {
+        EXPECT_EQ(::fstatat(album, list, &status, 0), 0) << list;
+    }
+
+    // Taken down from the bottom: no path reaches it.
+    for (const char* name : {"101 Night Owls [Low Tide].mp3", "Night Owls [Blue Hours] 1979.txt",
+                             "Night Owls [Blue Hours] 1979.m3u"}) {
+        ::unlinkat(album, name, 0);
+    }
+    ::close(album);
+    ::unlinkat(folders.back(), kAlbum, AT_REMOVEDIR);
+    while (folders.size() > 1) {
+        ::close(folders.back());
+        folders.pop_back();
+        ::unlinkat(folders.back(), level.constData(), AT_REMOVEDIR);
+    }
+    ::close(folders.back());
 }
 
 // Names that are not UTF-8 or hold a line end reach the playlist as the bytes the player needs,

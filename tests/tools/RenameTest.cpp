@@ -473,6 +473,20 @@ TEST_F(RenameTest, ATornLastLineDoesNotSwallowTheNextRecord) {
     EXPECT_EQ(InitialNames(), std::vector<QByteArray>{"a.mp3"});
 }
 
+// A journal that is a link is not written through: the file it leads to keeps its content, and
+// the renames it would record are not made.
+TEST_F(RenameTest, AJournalThatIsALinkIsNotWrittenThrough) {
+    AddFile("a.mp3", Tag{"Song", "", ""});
+    const QByteArray outside = QFile::encodeName(dir_.path()) + "/outside";
+    QFile file(QFile::decodeName(outside));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("theirs\n") == 7);
+    file.close();
+    ASSERT_EQ(::symlink(outside.constData(), JournalPath().constData()), 0);
+    EXPECT_EQ(RenameAll("%01"), std::vector<RenameOutcome>{RenameOutcome::kFailed});
+    EXPECT_TRUE(Exists("a.mp3"));
+    EXPECT_EQ(Journal(), "theirs\n");
+}
+
 TEST_F(RenameTest, AppendsWaitForTheJournalLock) {
     AddFile("a.mp3", Tag{"Song", "", ""});
     int loaded[2], go[2];

@@ -1,5 +1,7 @@
 #include "platform/files/FileForChange.h"
 
+#include "platform/files/SameFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,8 +18,7 @@ int OpenSame(const FileLocation& location, int access, const struct stat& status
     const int fd = ::openat(location.AtFolder(), location.AtName(), access | kOpenFlags);
     if (fd < 0) return -errno;
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != status.st_dev ||
-        opened.st_ino != status.st_ino) {
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !IsSameFile(opened, status)) {
         ::close(fd);
         return -EINVAL;
     }

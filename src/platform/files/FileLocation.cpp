@@ -1,5 +1,7 @@
 #include "platform/files/FileLocation.h"
 
+#include "platform/files/SameFile.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -19,6 +21,10 @@ int FileLocation::AtFolder() const { return folder_ ? folder_->Fd() : AT_FDCWD; 
 
 const char* FileLocation::AtName() const {
     return folder_ ? bytes_.constData() + bytes_.lastIndexOf('/') + 1 : bytes_.constData();
+}
+
+QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
 int OpenedFolderOf(const FileLocation& location, FileLocation& opened) {
@@ -47,8 +53,7 @@ int OpenRegularFile(const FileLocation& location, struct stat& status) {
     const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return -errno;
     const struct stat before = status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_ino != before.st_ino ||
-        status.st_dev != before.st_dev) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !IsSameFile(status, before)) {
         ::close(fd);
         return -EINVAL;
     }

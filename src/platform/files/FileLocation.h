@@ -44,6 +44,9 @@ private:
     std::shared_ptr<const FolderHandle> folder_;
 };
 
+// The path of the entry `name` of the folder at path `folder`.
+QByteArray ChildPath(const QByteArray& folder, const QByteArray& name);
+
 // The location with its folder held open: the location itself when it has one, else the folder
 // its path names (links in the folder part followed, as the user named them). 0, or an errno
 // value: EISDIR for a path that names no entry in a folder ("", "x/", "x/.", "x/..").

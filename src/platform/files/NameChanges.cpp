@@ -1,5 +1,7 @@
 #include "platform/files/NameChanges.h"
 
+#include "platform/files/SameFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,11 +14,10 @@
 namespace velmora {
 namespace {
 
-bool SameFile(int fromFolder, const char* from, int toFolder, const char* to) {
+bool NamesSameFile(int fromFolder, const char* from, int toFolder, const char* to) {
     struct stat first {}, second {};
     return ::fstatat(fromFolder, from, &first, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstatat(toFolder, to, &second, AT_SYMLINK_NOFOLLOW) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+           ::fstatat(toFolder, to, &second, AT_SYMLINK_NOFOLLOW) == 0 && IsSameFile(first, second);
 }
 
 // Whether the folder lists an entry spelled exactly as the last component of path: a medium that
@@ -46,7 +47,7 @@ bool ListsEntry(int folder, const char* path) {
 // The target names the source itself, not another link to the same file: only another
 // spelling of the source's name on a medium that ignores case.
 bool IsOtherSpelling(int fromFolder, const char* from, int toFolder, const char* to) {
-    return SameFile(fromFolder, from, toFolder, to) && !ListsEntry(toFolder, to);
+    return NamesSameFile(fromFolder, from, toFolder, to) && !ListsEntry(toFolder, to);
 }
 
 int PlainRename(int fromFolder, const char* from, int toFolder, const char* to) {

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileErrors.h"
 #include "platform/files/NameChanges.h"
+#include "platform/files/SameFile.h"
 
 #include <QRandomGenerator>
 
@@ -46,12 +47,10 @@ QByteArray RandomName(const QByteArray& prefix) {
     return name;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 bool NamesFile(int folder, const QByteArray& name, int fd) {
     struct stat byDescriptor {}, byName {};
     return ::fstat(fd, &byDescriptor) == 0 && ::fstatat(folder, name.constData(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           SameFile(byDescriptor, byName);
+           IsSameFile(byDescriptor, byName);
 }
 
 // A new empty temporary of the file `name` in folder, named and locked; its name comes back in
@@ -183,7 +182,7 @@ bool SafeFileWriter::CopyAttributes(const struct stat& existing) {
     const int source = ::openat(folder_, name_.constData(), kReadFlags);
     if (source < 0) return Fail(errno);
     struct stat status {};
-    const bool same = ::fstat(source, &status) == 0 && SameFile(status, existing);
+    const bool same = ::fstat(source, &status) == 0 && IsSameFile(status, existing);
     const bool copied = same && CopyExtendedAttributes(source, fd_);
     const int error = errno;
     ::close(source);
@@ -225,7 +224,7 @@ bool SafeFileWriter::NameTemporary() {
 bool SafeFileWriter::TargetUnchanged() const {
     struct stat now {};
     if (::fstatat(folder_, name_.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0) return !exists_ && errno == ENOENT;
-    return exists_ && SameFile(now, before_) && now.st_size == before_.st_size &&
+    return exists_ && IsSameFile(now, before_) && now.st_size == before_.st_size &&
            now.st_mtim.tv_sec == before_.st_mtim.tv_sec && now.st_mtim.tv_nsec == before_.st_mtim.tv_nsec;
 }
 

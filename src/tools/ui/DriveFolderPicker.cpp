@@ -21,10 +21,11 @@ namespace {
 
 constexpr int kNameRole = Qt::UserRole;
 
-std::optional<FolderListing> Listing(const QByteArray& folder) {
-    FolderListing listing;
-    if (folder.isEmpty() || ListFolderAt(folder, listing, IsAudioFileName) != 0) return std::nullopt;
-    return listing;
+std::optional<OpenedFolder> Listing(const QByteArray& folder) {
+    if (folder.isEmpty()) return std::nullopt;
+    OpenedFolder opened{OpenFolderAt(folder), {}};
+    if (!opened.handle || ListFolder(*opened.handle, opened.listing, IsAudioFileName) != 0) return std::nullopt;
+    return opened;
 }
 
 bool IsFolder(const QByteArray& path) {
@@ -76,20 +77,20 @@ void DriveFolderPicker::SetFolder(const QByteArray& folder) {
             if (driveList_[i].mountPoint == drive->drive.mountPoint) drives_->setCurrentIndex(int(i));
         }
     }
-    const std::optional<FolderListing> listing = Listing(folder);
+    const std::optional<OpenedFolder> opened = Listing(folder);
     {
         const QSignalBlocker quiet(folders_);  // nothing is highlighted in a new list
         folders_->clear();
-        if (listing) {
+        if (opened) {
             if (folder != "/") AddEntry(folders_, "..");
-            for (const FolderEntry& entry : listing->folders) AddEntry(folders_, entry.diskName);
+            for (const FolderEntry& entry : opened->listing.folders) AddEntry(folders_, entry.diskName);
         }
     }
-    UseFolder(folder, listing);
+    UseFolder(folder, opened);
 }
 
-QByteArray DriveFolderPicker::FilePath(int row) const {
-    return inUse_ + '/' + files_->item(row)->data(kNameRole).toByteArray();
+FileLocation DriveFolderPicker::FilePath(int row) const {
+    return FileLocation(inUseHandle_, ChildPath(inUse_, files_->item(row)->data(kNameRole).toByteArray()));
 }
 
 QByteArray DriveFolderPicker::FolderOf(const QListWidgetItem* item) const {
@@ -116,13 +117,14 @@ void DriveFolderPicker::PathTyped() {
     path_->setText(QFile::decodeName(inUse_));
 }
 
-void DriveFolderPicker::UseFolder(const QByteArray& folder, const std::optional<FolderListing>& listing) {
+void DriveFolderPicker::UseFolder(const QByteArray& folder, const std::optional<OpenedFolder>& opened) {
     inUse_ = folder;
+    inUseHandle_ = opened ? opened->handle : nullptr;
     if (!folder.isEmpty()) lastFolder_ = QFile::decodeName(folder);
     path_->setText(QFile::decodeName(folder));
     files_->clear();
-    if (listing) {
-        for (const FolderEntry& entry : listing->files) {
+    if (opened) {
+        for (const FolderEntry& entry : opened->listing.files) {
             if (mask_(entry.diskName)) AddEntry(files_, entry.diskName);
         }
     }

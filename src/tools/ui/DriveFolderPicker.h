@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/Volumes.h"
+#include "platform/files/FileLocation.h"
 #include "platform/files/FolderListing.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -14,6 +16,12 @@ class QListWidget;
 class QListWidgetItem;
 
 namespace velmora {
+
+// A folder held open with what it lists.
+struct OpenedFolder {
+    std::shared_ptr<const FolderHandle> handle;
+    FolderListing listing;
+};
 
 // A drive box (labels upper-case), the path of the folder in use (which the user may type), the
 // folders of the listed folder (".." first, a double-click enters one) and the files of the folder
@@ -39,8 +47,9 @@ public:
     const QByteArray& Folder() const { return inUse_; }
     // Lists a folder (and selects its drive in the box); it becomes the folder in use.
     void SetFolder(const QByteArray& folder);
-    // The path of a file row: the folder in use + "/" + its name as the file system spells it.
-    QByteArray FilePath(int row) const;
+    // The file of a row: its name as the file system spells it in the folder in use, which stays
+    // open from its listing on.
+    FileLocation FilePath(int row) const;
 
 signals:
     void FolderChanged();
@@ -49,7 +58,7 @@ private:
     void DriveChosen(int index);
     void Highlighted(QListWidgetItem* item);
     void PathTyped();
-    void UseFolder(const QByteArray& folder, const std::optional<FolderListing>& listing);
+    void UseFolder(const QByteArray& folder, const std::optional<OpenedFolder>& opened);
     QByteArray FolderOf(const QListWidgetItem* item) const;
 
     const VolumeTable& volumes_;
@@ -62,6 +71,7 @@ private:
     QListWidget* files_;
     QByteArray listed_;  // the folder whose subfolders the folder list shows
     QByteArray inUse_;
+    std::shared_ptr<const FolderHandle> inUseHandle_;
 };
 
 }  // namespace velmora

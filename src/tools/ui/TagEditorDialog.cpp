@@ -6,8 +6,8 @@
 #include "core/Messages.h"
 #include "tools/ui/DriveFolderPicker.h"
 #include "tools/ui/FileErrorWindow.h"
-#include "widgets/MessageWindow.h"
 #include "widgets/ButtonMnemonics.h"
+#include "widgets/MessageWindow.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -113,12 +113,12 @@ void TagEditorDialog::ShowCurrentFile() {
 
 QString TagEditorDialog::Status() const { return status_->text(); }
 
-bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure,
+bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure,
                                       int& done) {
     QListWidget* files = picker_->Files();
     for (int row = 0; row < files->count(); ++row) {
         if (!files->item(row)->isSelected()) continue;
-        const QByteArray path = picker_->FilePath(row);
+        const FileLocation path = picker_->FilePath(row);
         const TagWriteOutcome outcome = write(path);
         if (outcome.result == TagWriteResult::kDone) {
             files->item(row)->setSelected(false);
@@ -137,7 +137,7 @@ void TagEditorDialog::SaveSelected() {
         values.texts[std::size_t(field)] = edits_[field]->text().toStdString();
     }
     int done = 0;
-    ForEachSelected([&](const QByteArray& path) { return SaveTagFields(path, values); }, Msg::CannotWriteTag, done);
+    ForEachSelected([&](const FileLocation& path) { return SaveTagFields(path, values); }, Msg::CannotWriteTag, done);
     status_->setText(TagsWrittenText(done));
 }
 

@@ -49,7 +49,7 @@ private:
     void ClearEdits();
     // Runs a write over the selected rows in list order, counting the files done; false when
     // Cancel ended it.
-    bool ForEachSelected(const std::function<TagWriteOutcome(const QByteArray&)>& write, Msg failure, int& done);
+    bool ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure, int& done);
 
     Settings& settings_;
     DriveFolderPicker* picker_;

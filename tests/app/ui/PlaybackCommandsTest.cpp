@@ -179,6 +179,20 @@ private slots:
         QCOMPARE(window_->AppSettings().PlayListSaveDir, disc_);
     }
 
+    void APlaylistIsNeverSavedOverTheOpenCollection() {
+        Open();
+        const QString collection = folder_.filePath("play.col");
+        const QByteArray before = FileBytes(collection);
+        B().SelectNode(Node(0, {}));
+        window_->ViewTree()->setFocus();
+        window_->Playback().SetSaveDialog([&](const QString&) { return collection; });
+        const auto seen = test::AnswerNextMessage(1);
+        window_->Actions().Playlist1->trigger();
+        QTRY_VERIFY(seen->shown);
+        QVERIFY(seen->text.startsWith("The file is the collection being read; choose another file:"));
+        QCOMPARE(FileBytes(collection), before);
+    }
+
     void AVolumeOnNoDriveShowsItsLabelAndSerial() {
         Open();
         B().SelectNode(Node(1, {0}));

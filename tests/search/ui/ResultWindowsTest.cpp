@@ -88,6 +88,11 @@ private slots:
         QString lastSaveDir = "/nowhere";
         ResultWindowSettings settings;
         settings.lastSaveDir = &lastSaveDir;
+        settings.openCollection = dir.filePath("open.col");
+        {
+            QFile collection(settings.openCollection);
+            QVERIFY(collection.open(QIODevice::WriteOnly) && collection.write("collection") == 10);
+        }
         ResultWindow window("caption", ResultTexts(tree, {}, true), NameResultColumns(), {3, 4}, true,
                             [](const std::vector<Position>& shown) {
                                 return std::to_string(shown.front()) + std::to_string(shown.back());
@@ -115,6 +120,14 @@ private slots:
         QCOMPARE(seen->caption, QString("Error"));
         QCOMPARE(Unwrapped(seen->text), Unwrapped("Can not save in the file: " + dir.filePath("missing/list.txt")));
         QCOMPARE(lastSaveDir, dir.path());  // the next save dialog starts where the last save succeeded
+
+        window.SetSavePathFunction([&](const QString&) { return settings.openCollection; });
+        seen = test::AnswerNextMessage(1);
+        window.Save();
+        QVERIFY(seen->text.startsWith("The file is the collection being read; choose another file:"));
+        QFile collection(settings.openCollection);
+        QVERIFY(collection.open(QIODevice::ReadOnly));
+        QCOMPARE(collection.readAll(), QByteArray("collection"));
     }
 
     // Listing a folder reads no file in it: a file's type comes from its name. A file without a

@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(dialog.Picker()->Folder(), folder);
         QListWidget* files = dialog.Picker()->Files();
         QCOMPARE(files->count(), 1);
-        QCOMPARE(dialog.Picker()->FilePath(0), file);
+        QCOMPARE(dialog.Picker()->FilePath(0).Bytes(), file);
         files->selectAll();
         dialog.Edit(kTagTitle)->setText("Deja");
         dialog.SaveButton()->click();  // no message: the file is found
