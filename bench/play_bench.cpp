@@ -26,7 +26,7 @@ constexpr std::int32_t kSerial = 0x2BADF00D;
 
 class NoLauncher final : public Launcher {
 public:
-    void OpenWithDesktop(const QString&) override {}
+    bool OpenWithDesktop(const QString&) override { return true; }
     bool Start(const LaunchCommand&) override { return true; }
 };
 

@@ -23,6 +23,7 @@
 #include "core/CollectionHeader.h"
 #include "platform/SystemVolumes.h"
 #include "scan/ScanSource.h"
+#include "PageCache.h"
 #include "ScanBenchTree.h"
 
 namespace {
@@ -109,17 +110,6 @@ long PeakMemoryKib() {
 void ResetPeakMemory() {
     QFile clear("/proc/self/clear_refs");
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-bool DropPageCache() {
-    ::sync();
-    QFile drop("/proc/sys/vm/drop_caches");
-    return drop.open(QIODevice::WriteOnly) && drop.write("3") == 1;
-}
-
-double MedianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // User and system time of every thread of this process.

@@ -6,10 +6,11 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   zlib1g-dev libblkid-dev libicu-dev libgtest-dev
+  libchromaprint-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libxxhash-dev
   clang libclang-rt-dev
   xvfb xauth openbox x11-utils fonts-liberation poppler-utils
   help2man desktop-file-utils appstream shared-mime-info
-  lame vorbis-tools sox twolame id3v2 e2fsprogs util-linux mount python3
+  lame vorbis-tools opus-tools flac sox twolame id3v2 e2fsprogs util-linux mount python3
 )
 
 missing=()

@@ -9,6 +9,10 @@ for target in "$build"/fuzz/fuzz_*; do
   name=$(basename "$target"); name=${name#fuzz_}
   work=$(mktemp -d)
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$work/"
+  # A target may be seeded from the corpora of others, one name a line in <name>.from.
+  if [ -f "$root/fuzz/corpus/$name.from" ]; then
+    while IFS= read -r seeds; do cp -r "$root/fuzz/corpus/$seeds/." "$work/"; done < "$root/fuzz/corpus/$name.from"
+  fi
   echo "== $name for ${seconds}s"
   "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" 2>&1 | tail -n 12
   rm -rf "$work"

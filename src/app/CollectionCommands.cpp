@@ -6,6 +6,7 @@
 #include "core/Collection.h"
 #include "core/JobWaitSteps.h"
 #include "core/Messages.h"
+#include "fingerprint/FingerprintStore.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
@@ -122,6 +123,7 @@ bool CollectionCommands::SaveAs() {
 
 bool CollectionCommands::SaveFile(const QString& path) {
     if (!ConfirmReplacingOtherSave(path)) return false;
+    const QString previous = collection_.CurrentCollection();
     collection_.PrepareSave();
     SavedFile saved;
     {
@@ -136,6 +138,10 @@ bool CollectionCommands::SaveFile(const QString& path) {
     const CollectionResult result = collection_.TakeSaved(std::move(saved));
     ShowResultMessage(result);
     if (!result.ok) return false;
+    if (!CarryFingerprints(previous, collection_.CurrentCollection())) {
+        ShowErrorMessage(MessageText(Msg::CannotSaveFile) + QStringLiteral(": ") +
+                         FingerprintFolder(collection_.CurrentCollection()));
+    }
     Opened(collection_.CurrentCollection());
     return true;
 }

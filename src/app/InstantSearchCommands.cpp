@@ -25,6 +25,8 @@ namespace velmora {
 
 // One piece of work off the window thread: the index built, or a query run over it.
 struct InstantSearchCommands::Task {
+    // Held while the work reads the tree; the window thread takes it to know the work has left.
+    std::mutex reading;
     const CollectionTree* tree = nullptr;
     const SearchIndex* index = nullptr;
     std::unique_ptr<SearchIndex> builtIndex;
@@ -148,25 +150,28 @@ void InstantSearchCommands::Start(bool withQuery) {
     task->text = box_->Text();
     task->matchCase = box_->MatchCase();
     task_ = task;
-    worker_ = std::jthread([this, task](std::stop_token stop) {
-        if (!task->index) {
-            std::optional<SearchIndex> built = SearchIndex::Build(*task->tree, stop);
-            if (!built) return;
-            task->builtIndex = std::make_unique<SearchIndex>(std::move(*built));
-        } else {
-            task->outcome = search_.Search(*task->index, task->text.toStdString(), task->matchCase, stop);
-            if (task->outcome.stopped) return;
-        }
-        QMetaObject::invokeMethod(this, [this, task] { Finish(task); }, Qt::QueuedConnection);
-    });
+    job_.Start(
+        [this, task](JobProgress& progress) {
+            const std::lock_guard reading(task->reading);
+            if (progress.StopRequested()) return;  // stopped before it began: the tree may be changing
+            if (!task->index) {
+                std::optional<SearchIndex> built = SearchIndex::Build(*task->tree, progress.StopToken());
+                if (built) task->builtIndex = std::make_unique<SearchIndex>(std::move(*built));
+            } else {
+                task->outcome = search_.Search(*task->index, task->text.toStdString(), task->matchCase,
+                                               progress.StopToken());
+            }
+        },
+        [this, task] { Finish(task); });
 }
 
 void InstantSearchCommands::Stop() {
-    if (worker_.joinable()) {
-        worker_.request_stop();
-        worker_.join();
-    }
-    if (task_) KeepBuiltIndex(*task_);
+    if (!task_) return;
+    job_.Abandon();
+    // The work notices the stop at its next check and leaves the tree (it never waits for a disk):
+    // from here on nothing reads it. A work that had not begun sees the stop and reads nothing.
+    { const std::lock_guard leftTheTree(task_->reading); }
+    KeepBuiltIndex(*task_);
     task_.reset();
 }
 
@@ -175,8 +180,6 @@ void InstantSearchCommands::KeepBuiltIndex(Task& task) {
 }
 
 void InstantSearchCommands::Finish(const std::shared_ptr<Task>& task) {
-    if (task != task_) return;  // a task stopped since: its result came too late
-    if (worker_.joinable()) worker_.join();
     KeepBuiltIndex(*task);
     task_.reset();
     if (task->withQuery) {
@@ -250,7 +253,7 @@ void InstantSearchCommands::CollectionChanged(bool shape) {
 }
 
 void InstantSearchCommands::ResumeWhenIdle() {
-    if (!worker_.joinable() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) Continue();
+    if (!task_ && !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) Continue();
 }
 
 bool InstantSearchCommands::IsSearchWidget(const QObject* object) const {
@@ -274,7 +277,7 @@ bool InstantSearchCommands::eventFilter(QObject* watched, QEvent* event) {
     }
     // Input that may change the collection: the work reading it stops first, and takes up again
     // once the window is idle.
-    if (worker_.joinable()) {
+    if (task_) {
         const QEvent::Type type = event->type();
         const bool input = type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
                            type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BackgroundJob.h"
 #include "search/InstantSearch.h"
 
 #include <QElapsedTimer>
@@ -9,7 +10,7 @@
 
 #include <array>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 class QAction;
 class QModelIndex;
@@ -28,9 +29,10 @@ class MainWindow;
 // or Escape is pressed; Enter or a double click selects the node in the browser. The status bar
 // shows the count and the time taken.
 //
-// The index is built, and each query runs, off the window thread; a new keystroke stops the
+// The index is built, and each query runs, as a background job; a new keystroke stops the
 // running query. Both read the collection tree, so any input that could lead to a change of the
-// collection stops them first.
+// collection stops them first: stopping waits only until the work has left the tree, which it
+// does at its next check, never for its thread.
 class InstantSearchCommands : public QObject {
     Q_OBJECT
 public:
@@ -82,7 +84,7 @@ private:
     std::unique_ptr<SearchIndex> index_;  // of the collection as it is; none after a change
     std::uint64_t changes_ = 0;
     InstantSearch search_;
-    std::jthread worker_;
+    BackgroundJob job_;
     std::shared_ptr<Task> task_;
     QElapsedTimer sinceKeystroke_;
     QString shownText_;

@@ -3,29 +3,29 @@
 #include "app/AboutDialog.h"
 #include "app/Browser.h"
 #include "app/CollectionCommands.h"
+#include "app/CoverCommands.h"
 #include "app/ColumnsDialog.h"
 #include "app/Documentation.h"
 #include "app/InstantSearchCommands.h"
 #include "app/MainActions.h"
+#include "app/MountedVolumeCommands.h"
 #include "app/OptionsDialog.h"
 #include "app/ReportCommands.h"
 #include "app/PlaybackCommands.h"
 #include "app/VolumeCommands.h"
 #include "app/SearchCommands.h"
+#include "app/ToolsCommands.h"
 #include "app/VolumeScanCommands.h"
 #include "app/WindowSettings.h"
 #include "audio/TagCodePage.h"
 #include "core/Collection.h"
-#include "cover/ui/CoverDialog.h"
 #include "core/LanguagePacks.h"
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Paths.h"
 #include "platform/SystemVolumes.h"
-#include "tools/ui/CheckDialog.h"
-#include "tools/ui/RenamerDialog.h"
-#include "tools/ui/TagEditorDialog.h"
+#include "scan/ui/MountedVolumeBar.h"
 #include "widgets/AppIcons.h"
 #include "widgets/MessageWindow.h"
 
@@ -41,6 +41,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 namespace velmora {
 
@@ -62,16 +63,20 @@ MainWindow::MainWindow(std::unique_ptr<QSettings> store, std::unique_ptr<VolumeT
     commands_ = new CollectionCommands(*this, *collection_, *browser_);
     scanCommands_ = new VolumeScanCommands(*this, *collection_, *browser_);
     volumeCommands_ = new VolumeCommands(*this, *collection_, *browser_);
-    new ReportCommands(*this, *collection_);  // a child of the window
+    new ReportCommands(*this, *collection_);  // these three are children of the window
+    new ToolsCommands(*this);
+    new CoverCommands(*this, *collection_);
     searchCommands_ = new SearchCommands(*this, *collection_);
     instantSearch_ = new InstantSearchCommands(*this, *collection_, *browser_);
     playbackCommands_ = new PlaybackCommands(*this, *collection_, *browser_);
+    mountedCommands_ = new MountedVolumeCommands(*this, *collection_, *browser_, *scanCommands_, *mountedBar_);
     ConnectCommands();
     Retranslate();
 }
 
 MainWindow::~MainWindow() {
     // The models read the collection: they go before it.
+    delete mountedCommands_;
     delete scanCommands_;
     delete volumeCommands_;
     delete searchCommands_;
@@ -128,8 +133,6 @@ void MainWindow::ApplyTagCodePage() {
     SetTagCodePage(CodePageOfSetting(settings_.TagCodePage.toStdString()));
 }
 
-void MainWindow::ShowCover() { ShowCoverDialog(settings_, *volumes_, collection_->Tree(), this); }
-
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!commands_->ConfirmDiscard()) {
         event->ignore();
@@ -181,7 +184,14 @@ void MainWindow::BuildBrowser() {
     splitter_->setChildrenCollapsible(false);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({width() / 3, width() - width() / 3});
-    setCentralWidget(splitter_);
+    mountedBar_ = new MountedVolumeBar;
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(mountedBar_);
+    layout->addWidget(splitter_, 1);
+    setCentralWidget(central);
 }
 
 void MainWindow::BuildStatusBar() {
@@ -209,7 +219,6 @@ void MainWindow::ConnectCommands() {
     connect(a.Font1, &QAction::triggered, this, &MainWindow::ChooseFont);
     connect(a.Options1, &QAction::triggered, this, &MainWindow::EditOptions);
     connect(a.Columns1, &QAction::triggered, this, &MainWindow::EditColumns);
-    connect(a.CDCover1, &QAction::triggered, this, &MainWindow::ShowCover);
     connect(a.Info1, &QAction::triggered, this, [] { OpenDocument(ManualPath()); });
     connect(a.History1, &QAction::triggered, this, [] { OpenDocument(HistoryPath()); });
     connect(a.License1, &QAction::triggered, this, [] { OpenDocument(LicensePath()); });
@@ -218,9 +227,6 @@ void MainWindow::ConnectCommands() {
     connect(a.About1, &QAction::triggered, this, [this] { ShowAboutDialog(this); });
     connect(a.Search1, &QAction::triggered, searchCommands_, &SearchCommands::RunSearch);
     connect(a.Statistic1, &QAction::triggered, searchCommands_, &SearchCommands::ShowStatistics);
-    connect(a.TagEditor1, &QAction::triggered, this, [this] { TagEditorDialog(*volumes_, settings_, this).exec(); });
-    connect(a.FileRenamer1, &QAction::triggered, this, [this] { RenamerDialog(*volumes_, settings_, this).exec(); });
-    connect(a.Check1, &QAction::triggered, this, [this] { CheckDialog(*volumes_, settings_, this).exec(); });
 }
 
 void MainWindow::Retranslate() {

@@ -21,6 +21,8 @@ class Browser;
 class Collection;
 class CollectionCommands;
 class MainActions;
+class MountedVolumeBar;
+class MountedVolumeCommands;
 class PlaybackCommands;
 class VolumeScanCommands;
 class VolumeCommands;
@@ -55,6 +57,9 @@ public:
     CollectionCommands& Commands() const { return *commands_; }
     VolumeCommands& VolumeMaintenance() const { return *volumeCommands_; }
     PlaybackCommands& Playback() const { return *playbackCommands_; }
+    MountedVolumeCommands& MountedVolumes() const { return *mountedCommands_; }
+    // The bar above the browser that offers updates of volumes whose drive was just mounted.
+    MountedVolumeBar& MountedBar() const { return *mountedBar_; }
     QTreeView* ViewTree() const { return viewTree_; }
     QTableView* FileList() const { return fileList_; }
     QSplitter* Splitter() const { return splitter_; }
@@ -83,7 +88,6 @@ private:
     void ChooseFont();
     void EditOptions();
     void EditColumns();
-    void ShowCover();
 
     std::unique_ptr<QSettings> store_;
     std::unique_ptr<VolumeTable> volumes_;
@@ -91,6 +95,7 @@ private:
     std::unique_ptr<Collection> collection_;
     MainActions* actions_;
     QSplitter* splitter_ = nullptr;
+    MountedVolumeBar* mountedBar_ = nullptr;
     QTreeView* viewTree_ = nullptr;
     QTableView* fileList_ = nullptr;
     QStackedWidget* listArea_ = nullptr;
@@ -102,6 +107,7 @@ private:
     SearchCommands* searchCommands_ = nullptr;
     InstantSearchCommands* instantSearch_ = nullptr;
     PlaybackCommands* playbackCommands_ = nullptr;
+    MountedVolumeCommands* mountedCommands_ = nullptr;
 };
 using TForm1 = MainWindow;
 

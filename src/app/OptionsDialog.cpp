@@ -45,6 +45,8 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
       autoBackup_(new QCheckBox(MessageText(Msg::BackupOldCollections))),
       validFiles_(new QCheckBox(MessageText(Msg::ScanValidFilesOnly))),
       guessedEncoder_(new QCheckBox(MessageText(Msg::GuessedEncoderAsComment))),
+      updateMounted_(new QCheckBox(MessageText(Msg::UpdateMountedVolumes))),
+      fingerprint_(new QCheckBox(MessageText(Msg::TakeFingerprints))),
       id3v1_(new QRadioButton(QStringLiteral("ID3v1.1"))),
       id3v2_(new QRadioButton(QStringLiteral("ID3v2"))),
       autoOpen_(new QCheckBox(MessageText(Msg::AutoOpenLastCollection))),
@@ -84,6 +86,8 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     autoBackup_->setChecked(settings_.AutoBackup);
     validFiles_->setChecked(settings_.ValidFiles);
     guessedEncoder_->setChecked(settings_.GuessedEncoder);
+    updateMounted_->setChecked(settings_.UpdateMounted);
+    fingerprint_->setChecked(settings_.Fingerprint);
     (settings_.PreferTag == 2 ? id3v2_ : id3v1_)->setChecked(true);
     autoOpen_->setChecked(settings_.AutoOpen);
     windowSettings_->setChecked(settings_.UseWindowSettings);
@@ -127,7 +131,8 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Group(Msg::GeneralSettings, {autoBackup_, validFiles_, guessedEncoder_}));
+    layout->addWidget(
+        Group(Msg::GeneralSettings, {autoBackup_, validFiles_, guessedEncoder_, updateMounted_, fingerprint_}));
     layout->addWidget(tagVersion);
     layout->addWidget(Group(Msg::OnStartUp, {autoOpen_, windowSettings_}));
     layout->addWidget(language);
@@ -180,6 +185,8 @@ void OptionsDialog::accept() {
     settings_.AutoBackup = autoBackup_->isChecked();
     settings_.ValidFiles = validFiles_->isChecked();
     settings_.GuessedEncoder = guessedEncoder_->isChecked();
+    settings_.UpdateMounted = updateMounted_->isChecked();
+    settings_.Fingerprint = fingerprint_->isChecked();
     settings_.PreferTag = id3v2_->isChecked() ? 2 : 1;
     settings_.TagCodePage = codePages_->currentText();
     settings_.AutoOpen = autoOpen_->isChecked();

@@ -48,6 +48,8 @@ private:
     QCheckBox* autoBackup_;
     QCheckBox* validFiles_;
     QCheckBox* guessedEncoder_;
+    QCheckBox* updateMounted_;
+    QCheckBox* fingerprint_;
     QRadioButton* id3v1_;
     QRadioButton* id3v2_;
     QCheckBox* autoOpen_;

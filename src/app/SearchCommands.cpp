@@ -6,6 +6,7 @@
 #include "core/Collection.h"
 #include "core/CollectionHeader.h"
 #include "core/Messages.h"
+#include "fingerprint/AudioDuplicates.h"
 #include "platform/DayNumber.h"
 #include "scan/ScanSource.h"
 #include "scan/ui/ScanDialog.h"
@@ -118,10 +119,18 @@ ResultChoice SearchCommands::RunActivePage(const CollectionTree& tree, const Pat
         }
         case FindDialog::DuplicatesPage: {
             const DuplicateQuery query{settings.CompareName, settings.CompareTag, settings.CompareProperty,
-                                       ScopeFromSetting(settings.DuplicateArea)};
-            DuplicateGroups groups = RunSearching(Msg::CopySelectedObjects, [&tree, query](JobProgress& progress) {
-                return FindDuplicates(tree, kStart, query, &progress);
-            });
+                                       ScopeFromSetting(settings.DuplicateArea), settings.CompareAudio};
+            // A drive searched now has no fingerprints: only the collection's files do.
+            DuplicateGroups groups;
+            if (!query.compareAudio || rule.driveRoot.isEmpty()) {
+                groups = RunSearching(Msg::CopySelectedObjects,
+                                      [&tree, query, collectionFile = collection_.CurrentCollection(),
+                                       threshold = settings.AudioThreshold / 100.0](JobProgress& progress) {
+                                          return FindCollectionDuplicates(tree, query, collectionFile, threshold,
+                                                                          &progress);
+                                      });
+            }
+            if (query.compareAudio) view.volumeMounts = std::make_shared<VolumeMounts>(tree, window_.Volumes());
             return groups.members.empty() ? nothing() : ShowDuplicateResults(tree, std::move(groups), query, view);
         }
         default: {
@@ -136,7 +145,7 @@ ResultChoice SearchCommands::RunActivePage(const CollectionTree& tree, const Pat
 
 void SearchCommands::ShowStatistics() {
     window_.repaint();
-    velmora::ShowStatistics(collection_.Tree(), &window_);
+    velmora::ShowStatistics(collection_.Tree(), collection_.CurrentCollection(), &window_);
 }
 
 }  // namespace velmora

@@ -1,12 +1,19 @@
 #include "app/ViewTreeModel.h"
 
 #include "browser/BrowserTexts.h"
+#include "core/Messages.h"
 #include "core/RecordCodec.h"
 #include "core/VolumeOperations.h"
 #include "widgets/AppIcons.h"
 
 namespace velmora {
 namespace {
+
+QString DriveTip(const VolumeDrive& drive) {
+    const QString caption = DriveStateCaption(drive);
+    return drive.state == DriveState::kMounted ? MessageText(Msg::MountedAt) + QStringLiteral(": ") + caption
+                                               : caption;
+}
 
 // A folder shows open while selected.
 QIcon FolderIcon() {
@@ -24,10 +31,13 @@ ViewTreeModel::ViewTreeModel(const CollectionTree& tree, QObject* parent)
       volumeIcon_(LoadIcon(AppIcon::Volume)),
       folderIcon_(FolderIcon()),
       markedVolumeIcon_(WithMarkOverlay(volumeIcon_)),
-      markedFolderIcon_(WithMarkOverlay(folderIcon_)) {}
+      markedFolderIcon_(WithMarkOverlay(folderIcon_)),
+      mountedVolumeIcon_(WithMountedOverlay(volumeIcon_)),
+      markedMountedVolumeIcon_(WithMarkOverlay(mountedVolumeIcon_)) {}
 
 void ViewTreeModel::Rebuild() {
     beginResetModel();
+    drives_.clear();
     nodes_.clear();
     roots_.clear();
     nodeOfPosition_.assign(size_t(tree_.Count()), -1);
@@ -54,6 +64,14 @@ void ViewTreeModel::RefreshTexts() {
     // One signal for the whole tree: views repaint what they show.
     emit layoutAboutToBeChanged();
     emit layoutChanged();
+}
+
+void ViewTreeModel::SetVolumeDrives(const std::vector<VolumeDrive>& drives) {
+    drives_.clear();
+    for (const VolumeDrive& drive : drives) drives_.emplace(drive.volume, drive);
+    if (!roots_.empty()) {
+        emit dataChanged(index(0, 0), index(int(roots_.size()) - 1, 0), {Qt::DecorationRole, Qt::ToolTipRole});
+    }
 }
 
 QModelIndex ViewTreeModel::IndexOf(Position position) const {
@@ -98,8 +116,15 @@ QVariant ViewTreeModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole: return Caption(position);
         case Qt::DecorationRole: {
             const bool marked = tree_.IsMarked(position);
-            if (tree_.Level(position) == 1) return marked ? markedVolumeIcon_ : volumeIcon_;
-            return marked ? markedFolderIcon_ : folderIcon_;
+            if (tree_.Level(position) > 1) return marked ? markedFolderIcon_ : folderIcon_;
+            const auto drive = drives_.find(position);
+            if (drive != drives_.end() && drive->second.state == DriveState::kMounted)
+                return marked ? markedMountedVolumeIcon_ : mountedVolumeIcon_;
+            return marked ? markedVolumeIcon_ : volumeIcon_;
+        }
+        case Qt::ToolTipRole: {
+            const auto drive = drives_.find(position);
+            return drive == drives_.end() ? QVariant() : QVariant(DriveTip(drive->second));
         }
         default: return {};
     }

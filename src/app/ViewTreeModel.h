@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/CollectionTree.h"
+#include "scan/VolumeDrives.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
 
+#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -22,6 +24,9 @@ public:
     void SetFullPath(bool fullPath);
     // Texts and mark overlays read again from the tree, the shape unchanged.
     void RefreshTexts();
+    // Where the volumes' drives are: a mounted volume shows a green dot, and every volume tells
+    // its drive's state as its tool tip. Kept until the next Rebuild.
+    void SetVolumeDrives(const std::vector<VolumeDrive>& drives);
 
     QModelIndex IndexOf(Position position) const;  // invalid for files and unknown positions
     Position PositionOf(const QModelIndex& index) const;  // kNoPosition for an invalid index
@@ -46,7 +51,9 @@ private:
     std::vector<int> roots_;
     std::vector<int> nodeOfPosition_;  // -1 for files and the header
     bool fullPath_ = false;
-    QIcon volumeIcon_, folderIcon_, markedVolumeIcon_, markedFolderIcon_;
+    std::unordered_map<Position, VolumeDrive> drives_;
+    QIcon volumeIcon_, folderIcon_, markedVolumeIcon_, markedFolderIcon_, mountedVolumeIcon_,
+        markedMountedVolumeIcon_;
 };
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include "app/FileListModel.h"
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
+#include "app/MountedVolumeCommands.h"
 #include "app/RenameLabelDialog.h"
 #include "app/ViewTreeModel.h"
 #include "app/VolumeListDialog.h"
@@ -59,8 +60,11 @@ Position VolumeCommands::CurrentVolume() const {
 
 void VolumeCommands::ShowVolumeList() {
     const MainActions& a = window_.Actions();
+    std::unordered_map<Position, QString> drives;
+    for (const VolumeDrive& drive : window_.MountedVolumes().Drives()) drives[drive.volume] = DriveStateCaption(drive);
     VolumeListDialog dialog(collection_.Tree(),
-                            {a.FullPath1->isChecked(), a.GridLines1->isChecked(), a.HotTrack1->isChecked()},
+                            {a.FullPath1->isChecked(), a.GridLines1->isChecked(), a.HotTrack1->isChecked(),
+                             std::move(drives)},
                             [this](Position volume) { browser_.SelectNode(volume); }, &window_);
     dialog.exec();
     switch (dialog.Outcome()) {

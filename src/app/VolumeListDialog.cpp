@@ -61,8 +61,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal) return {};
-        static constexpr Msg kHeaders[kVolumeListColumns] = {Msg::Volume, Msg::Date, Msg::Size, Msg::Duration,
-                                                             Msg::BitRate};
+        static constexpr Msg kHeaders[kVolumeListColumns] = {Msg::Volume,   Msg::Date,    Msg::Size,
+                                                             Msg::Duration, Msg::BitRate, Msg::Drive};
         if (role == Qt::DisplayRole) return MessageText(kHeaders[section]);
         if (role == Qt::TextAlignmentRole) return int(Alignment(section));
         return {};
@@ -71,17 +71,30 @@ public:
 private:
     // Size, duration and bit rate are right-aligned.
     static Qt::Alignment Alignment(int column) {
-        return (column >= int(VolumeListColumn::Size) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        const bool number = column >= int(VolumeListColumn::Size) && column <= int(VolumeListColumn::BitRate);
+        return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     }
 
     std::vector<VolumeListRow> rows_;
     QIcon markIcon_, blankIcon_;
 };
 
+namespace {
+
+std::vector<VolumeListRow> RowsWithDrives(const CollectionTree& tree, const VolumeListDialog::Options& options) {
+    std::vector<VolumeListRow> rows = VolumeListRows(tree, options.fullPath);
+    for (VolumeListRow& row : rows) {
+        if (const auto drive = options.drives.find(row.volume); drive != options.drives.end()) row.drive = drive->second;
+    }
+    return rows;
+}
+
+}  // namespace
+
 VolumeListDialog::VolumeListDialog(const CollectionTree& tree, const Options& options,
                                    std::function<void(Position)> showVolume, QWidget* parent)
     : QDialog(parent),
-      model_(new VolumeListModel(VolumeListRows(tree, options.fullPath), this)),
+      model_(new VolumeListModel(RowsWithDrives(tree, options), this)),
       list_(new QTableView),
       remove_(new QPushButton(MessageText(Msg::Remove))),
       merge_(new QPushButton(MessageText(Msg::Merge))),

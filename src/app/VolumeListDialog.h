@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class QPushButton;
@@ -16,8 +17,8 @@ namespace velmora {
 
 class VolumeListModel;
 
-// The volume list: every volume with its date, size, duration and bit rate, sortable by each
-// column. Chooses the volumes that Remove deletes or Merge merges, each after its question;
+// The volume list: every volume with its date, size, duration, bit rate and drive, sortable by
+// each column. Chooses the volumes that Remove deletes or Merge merges, each after its question;
 // Enter and double-click show a volume in the main window.
 class VolumeListDialog : public QDialog {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
         bool fullPath = false;   // volume names as the view tree shows them
         bool gridLines = false;  // the main window's View settings
         bool hotTrack = false;
+        std::unordered_map<Position, QString> drives = {};  // the Drive column's texts
     };
 
     VolumeListDialog(const CollectionTree& tree, const Options& options, std::function<void(Position)> showVolume,

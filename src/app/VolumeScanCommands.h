@@ -10,6 +10,7 @@ namespace velmora {
 class Browser;
 class Collection;
 class MainWindow;
+struct FileRecordOptions;
 struct ScanRequest;
 struct SourceChoice;
 
@@ -28,11 +29,16 @@ public:
     // Updates the current volume from its medium when a drive carries it, else from a source the
     // user picks.
     void Update();
+    // Updates the volume from its folder on a drive found mounted, without asking; false when it
+    // was not updated (cancelled, or no audio files there).
+    bool UpdateFromSource(Position volume, const QByteArray& source);
 
 private:
     void AddSource(const SourceChoice& choice);
-    void UpdateFrom(Position volume, ScanRequest request);
+    bool UpdateFrom(Position volume, ScanRequest request);
+    // A scan for the open collection, which keeps what it saw for the next update.
     ScanRequest NewRequest(const QByteArray& source, const QString& customName) const;
+    FileRecordOptions RecordOptions() const;
     // Runs the scan; the new volume's position, or kNoPosition when none was made.
     Position Scan(const ScanRequest& request);
     // Refreshes the window after the change and selects the new volume.

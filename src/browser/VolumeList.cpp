@@ -36,6 +36,8 @@ QString VolumeListRow::Text(VolumeListColumn column) const {
             return FormatLongDuration(duration);
         case VolumeListColumn::BitRate:
             return BitRateText(*this);
+        case VolumeListColumn::Drive:
+            return drive;
     }
     return {};
 }
@@ -70,6 +72,8 @@ void SortVolumeListRows(std::vector<VolumeListRow>& rows, VolumeListColumn colum
                 return (a.duration > b.duration) - (a.duration < b.duration);
             case VolumeListColumn::BitRate:
                 return (BitRateKey(a) > BitRateKey(b)) - (BitRateKey(a) < BitRateKey(b));
+            case VolumeListColumn::Drive:
+                return order.Compare(a.drive, b.drive);
         }
         return 0;
     };

@@ -10,7 +10,6 @@ namespace {
 
 constexpr const char* kVerb = "analyse";
 
-QString Display(const QByteArray& path) { return FileLocation(path).ToString(); }
 
 void PrintRecord(const QByteArray& path, const std::optional<FileRecordFields>& record) {
     std::string line;
@@ -27,10 +26,9 @@ void PrintRecord(const QByteArray& path, const std::optional<FileRecordFields>& 
 
 // One line per file: the path and the numbers and texts of the record a scan would store, or
 // the path and "skipped".
-int RunAnalyse(const QStringList&) {
+int RunAnalyse(const QList<QByteArray>& arguments) {
     FileRecordOptions options;
     QList<QByteArray> files;
-    const QList<QByteArray> arguments = NativeArguments();
     bool optionsEnd = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QByteArray& argument = arguments[i];
@@ -57,7 +55,7 @@ int RunAnalyse(const QStringList&) {
     int status = 0;
     for (const QByteArray& file : files) {
         if (!AudioFile(file).IsOpen()) {
-            status = Fail(QString::fromLocal8Bit(std::strerror(AudioFile(file).OpenError())) + ": " + Display(file));
+            status = Fail(QString::fromLocal8Bit(std::strerror(AudioFile(file).OpenError())) + ": " + PathText(file));
             continue;
         }
         PrintRecord(file, reader.Read(file));

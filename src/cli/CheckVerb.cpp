@@ -15,8 +15,7 @@ namespace {
 constexpr const char* kVerb = "check";
 
 // One line per problem: the path and its kind. Exit 1 when there was any.
-int RunCheck(const QStringList&) {
-    const QList<QByteArray> arguments = NativeArguments();
+int RunCheck(const QList<QByteArray>& arguments) {
     if (arguments.size() != 1 || arguments[0].startsWith('-')) return UsageError(kVerb);
     const QByteArray folder = arguments[0];
     struct stat status {};

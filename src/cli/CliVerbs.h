@@ -18,7 +18,9 @@
 
 namespace velmora::cli {
 
-using VerbFunction = int (*)(const QStringList& arguments);
+// A verb gets its arguments as the bytes the system passed: a file name that is not valid UTF-8
+// keeps them.
+using VerbFunction = int (*)(const QList<QByteArray>& arguments);
 
 struct VerbRegistration {
     VerbRegistration(const char* name, const char* usage, const char* summary, VerbFunction run);
@@ -31,9 +33,10 @@ int NothingFound(const QString& text);
 // Prints the usage line of a verb on stderr and returns the usage exit code.
 int UsageError(std::string_view verb);
 
-// The verb's arguments as the system passed them: a file name that is not valid UTF-8 keeps its
-// bytes here, while the QStringList holds replacement characters in their place.
-QList<QByteArray> NativeArguments();
+// A path argument as messages show it.
+QString PathText(const QByteArray& path);
+// A text argument (a name, a label, a query) in the locale's encoding.
+inline QString ArgumentText(const QByteArray& argument) { return QString::fromLocal8Bit(argument); }
 
 // Appends text as one column of a tab-separated line: a tab is written \t and any other control
 // character \xNN, so they cannot split columns or lines. A backslash that would read as the start

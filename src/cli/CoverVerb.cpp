@@ -25,28 +25,28 @@ struct CoverArguments {
     QString collection;
 };
 
-bool Parse(const QStringList& arguments, CoverArguments& parsed, Settings& settings) {
-    QStringList positional;
+bool Parse(const QList<QByteArray>& arguments, CoverArguments& parsed, Settings& settings) {
+    QList<QByteArray> positional;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
+        const QByteArray& argument = arguments[i];
         const qsizetype left = arguments.size() - i - 1;
         bool number = true;
-        if (!argument.startsWith(QLatin1String("--"))) {
+        if (!argument.startsWith("--")) {
             positional.append(argument);
-        } else if (argument == QLatin1String("--pdf") && left >= 1) {
-            parsed.pdf = arguments[++i];
-        } else if (argument == QLatin1String("--collection") && left >= 1) {
-            parsed.collection = arguments[++i];
-        } else if (argument == QLatin1String("--numeration")) {
+        } else if (argument == "--pdf" && left >= 1) {
+            parsed.pdf = PathText(arguments[++i]);
+        } else if (argument == "--collection" && left >= 1) {
+            parsed.collection = PathText(arguments[++i]);
+        } else if (argument == "--numeration") {
             settings.Numeration = true;
-        } else if (argument == QLatin1String("--no-date")) {
+        } else if (argument == "--no-date") {
             settings.AddDate = false;
-        } else if (argument == QLatin1String("--size")) {
+        } else if (argument == "--size") {
             settings.AddSize = true;
-        } else if (argument == QLatin1String("--label") && left >= 1) {
+        } else if (argument == "--label" && left >= 1) {
             settings.CustomLabel = true;
-            settings.LabelText = arguments[++i];
-        } else if (argument == QLatin1String("--stretch") && left >= 2) {
+            settings.LabelText = ArgumentText(arguments[++i]);
+        } else if (argument == "--stretch" && left >= 2) {
             bool vertical = true;
             settings.Stretch[0] = arguments[++i].toInt(&number);
             settings.Stretch[1] = arguments[++i].toInt(&vertical);
@@ -59,7 +59,7 @@ bool Parse(const QStringList& arguments, CoverArguments& parsed, Settings& setti
         if (!number) return false;
     }
     if (positional.size() != 1 || parsed.pdf.isEmpty()) return false;
-    parsed.mountPoint = positional.first();
+    parsed.mountPoint = PathText(positional.first());
     return true;
 }
 
@@ -80,7 +80,7 @@ void PrintTexts(const CoverPage& page) {
     QTextStream(stdout) << QString::fromStdString(lines);
 }
 
-int RunCover(const QStringList& arguments) {
+int RunCover(const QList<QByteArray>& arguments) {
     Settings settings = UserSettings();
     CoverArguments parsed;
     if (!Parse(arguments, parsed, settings)) return UsageError("cover");
@@ -104,8 +104,8 @@ int RunCover(const QStringList& arguments) {
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     const QFont font = CoverFontFrom(settings.FontName, settings.FontStyle);
     const CoverOptions options = CoverOptionsFrom(settings);
-    const CoverContent content = CoverContentFor(options, SystemVolumeTable(), collection.Tree(),
-                                                 QFileInfo(parsed.mountPoint).absoluteFilePath(), QDate::currentDate());
+    const CoverDisc disc = ReadCoverDisc(SystemVolumeTable(), QFileInfo(parsed.mountPoint).absoluteFilePath());
+    const CoverContent content = CoverContentFor(options, disc, collection.Tree(), QDate::currentDate());
     const CoverPage page =
         LayOutCover(CoverPageBounds(PaperWidth(writer.pageLayout())),
                     CoverDimensionsFor(options.horizontalStretch, options.verticalStretch), content,

@@ -34,8 +34,7 @@ void PrintNode(const CollectionTree& tree, Position p, std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-int RunDump(const QStringList&) {
-    const QList<QByteArray> arguments = NativeArguments();
+int RunDump(const QList<QByteArray>& arguments) {
     std::optional<OutputFormat> format = OutputFormat::Tsv;
     QList<QByteArray> positional;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

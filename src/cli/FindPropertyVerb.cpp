@@ -45,8 +45,7 @@ bool TakeChoice(const QList<QByteArray>& arguments, qsizetype& i, std::initializ
     return true;
 }
 
-int RunFindProperty(const QStringList&) {
-    const QList<QByteArray> arguments = NativeArguments();
+int RunFindProperty(const QList<QByteArray>& arguments) {
     const Settings& settings = UserSettings();
     SearchTarget target;
     PropertySlots slotValues{};

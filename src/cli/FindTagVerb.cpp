@@ -8,9 +8,8 @@ namespace {
 
 constexpr const char* kVerb = "find-tag";
 
-int RunFindTag(const QStringList&) {
+int RunFindTag(const QList<QByteArray>& arguments) {
     static const char* const kFields[] = {"--title", "--artist", "--album", "--track", "--year", "--comment"};
-    const QList<QByteArray> arguments = NativeArguments();
     const Settings& settings = UserSettings();
     SearchTarget target;
     TagTerms terms;

@@ -10,8 +10,7 @@ namespace {
 
 constexpr const char* kVerb = "find";
 
-int RunFind(const QStringList&) {
-    const QList<QByteArray> arguments = NativeArguments();
+int RunFind(const QList<QByteArray>& arguments) {
     const Settings& settings = UserSettings();
     SearchTarget target;
     NameQuery query;

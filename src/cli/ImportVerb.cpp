@@ -10,15 +10,16 @@
 namespace velmora::cli {
 namespace {
 
-int RunImport(const QStringList& arguments) {
+int RunImport(const QList<QByteArray>& arguments) {
     if (arguments.size() != 2) return UsageError("import");
-    const CollectionLock lock(arguments[0]);
-    if (!lock.Locked()) return Fail(MessageText(Msg::CannotOpenFile) + ": " + arguments[0]);
+    const QString target = PathText(arguments[0]);
+    const CollectionLock lock(target);
+    if (!lock.Locked()) return Fail(MessageText(Msg::CannotOpenFile) + ": " + target);
     Collection collection;
-    const CollectionResult opened = collection.Open(arguments[0]);
+    const CollectionResult opened = collection.Open(target);
     // Saving a damaged collection after the import would drop the part that could not be read.
     if (!opened.ok || opened.message) return Fail(opened.MessageLine());
-    const CollectionResult imported = collection.Import(arguments[1]);
+    const CollectionResult imported = collection.Import(PathText(arguments[1]));
     if (!imported.ok) return Fail(imported.MessageLine());
     if (imported.message) QTextStream(stderr) << "velmora-cli: warning: " << imported.MessageLine() << '\n';
 

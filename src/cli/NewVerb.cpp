@@ -8,9 +8,9 @@
 namespace velmora::cli {
 namespace {
 
-int RunNew(const QStringList& arguments) {
+int RunNew(const QList<QByteArray>& arguments) {
     if (arguments.size() != 1) return UsageError("new");
-    const QString path = QFileInfo(arguments.first()).absoluteFilePath();
+    const QString path = QFileInfo(PathText(arguments.first())).absoluteFilePath();
     const CollectionLock lock(path);
     // The shell cannot ask before replacing a file, so an existing one is never replaced.
     if (QFileInfo::exists(path))

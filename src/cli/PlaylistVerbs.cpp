@@ -41,14 +41,14 @@ private:
 int ShowError(const QString& text) { return Fail(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"))); }
 
 // Opens the collection and finds every node; the exit code when that fails.
-std::optional<int> FindNodes(const QString& collectionPath, const QStringList& paths, Collection& collection,
+std::optional<int> FindNodes(const QByteArray& collectionPath, const QList<QByteArray>& items, Collection& collection,
                              std::vector<Position>& nodes) {
-    const CollectionResult opened = collection.Open(collectionPath);
+    const CollectionResult opened = collection.Open(PathText(collectionPath));
     if (!opened.ok) return Fail(opened.MessageLine());
-    for (const QString& path : paths) {
-        const Position node = NodeAtCataloguePath(collection.Tree(), path.toStdString());
+    for (const QByteArray& item : items) {
+        const Position node = NodeAtCataloguePath(collection.Tree(), ArgumentText(item).toStdString());
         if (node == kNoPosition) {
-            QTextStream(stderr) << "velmora-cli: no such item in the collection: " << path << '\n';
+            QTextStream(stderr) << "velmora-cli: no such item in the collection: " << ArgumentText(item) << '\n';
             return kExitNothingFound;
         }
         nodes.push_back(node);
@@ -56,27 +56,28 @@ std::optional<int> FindNodes(const QString& collectionPath, const QStringList& p
     return std::nullopt;
 }
 
-int RunPlaylist(const QStringList& arguments) {
+int RunPlaylist(const QList<QByteArray>& arguments) {
     if (arguments.size() < 3 || std::any_of(arguments.begin(), arguments.end(),
-                                            [](const QString& a) { return a.startsWith(QLatin1String("--")); })) {
+                                            [](const QByteArray& a) { return a.startsWith("--"); })) {
         return UsageError("playlist");
     }
-    if (const QString refused = OutputOverCollectionText(arguments[1], arguments[0]); !refused.isEmpty()) {
+    const QString playlist = PathText(arguments[1]);
+    if (const QString refused = OutputOverCollectionText(playlist, PathText(arguments[0])); !refused.isEmpty()) {
         return Fail(refused);
     }
     Collection collection;
     std::vector<Position> nodes;
     if (const std::optional<int> failed = FindNodes(arguments[0], arguments.mid(2), collection, nodes)) return *failed;
-    const QString error = SavePlaylist(collection.Tree(), nodes, SystemVolumeTable(), arguments[1]);
+    const QString error = SavePlaylist(collection.Tree(), nodes, SystemVolumeTable(), playlist);
     return error.isEmpty() ? 0 : ShowError(error);
 }
 
-int RunPlay(const QStringList& arguments) {
-    QStringList paths = arguments;
-    const bool dryRun = paths.removeAll(QStringLiteral("--dry-run")) > 0;
-    const bool enqueue = paths.removeAll(QStringLiteral("--enqueue")) > 0;
+int RunPlay(const QList<QByteArray>& arguments) {
+    QList<QByteArray> paths = arguments;
+    const bool dryRun = paths.removeAll("--dry-run") > 0;
+    const bool enqueue = paths.removeAll("--enqueue") > 0;
     if (paths.size() < 2 || std::any_of(paths.begin(), paths.end(),
-                                        [](const QString& a) { return a.startsWith(QLatin1String("--")); })) {
+                                        [](const QByteArray& a) { return a.startsWith("--"); })) {
         return UsageError("play");
     }
     const Settings& settings = UserSettings();

@@ -72,8 +72,7 @@ void PrintTsv(const QString& text, std::size_t found, const CollectionTree& tree
     }
 }
 
-int RunQuery(const QStringList&) {
-    const QList<QByteArray> arguments = NativeArguments();
+int RunQuery(const QList<QByteArray>& arguments) {
     std::optional<OutputFormat> format = OutputFormat::Tsv;
     std::size_t limit = 0;
     SortRequest sort;

@@ -18,7 +18,6 @@ namespace {
 constexpr const char* kVerb = "rename";
 
 std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-QString Display(const QByteArray& path) { return FileLocation(path).ToString(); }
 
 void PrintLine(const QByteArray& oldName, const QByteArray& newName, const char* status) {
     std::string line;
@@ -32,11 +31,11 @@ void PrintLine(const QByteArray& oldName, const QByteArray& newName, const char*
 void ReportFailure(const FolderRenamer& renamer, std::size_t index, const RenameResult& result) {
     const QByteArray path = renamer.PathOf(index);
     if (result.outcome == RenameOutcome::kMissing) {
-        Fail(MessageText(Msg::FileDoesNotExist) + ": " + Display(path));
+        Fail(MessageText(Msg::FileDoesNotExist) + ": " + PathText(path));
         return;
     }
-    QString text = MessageText(Msg::File) + ": " + Display(path) + "; " + MessageText(Msg::CannotRename) + ' ' +
-                   Display(result.newName);
+    QString text = MessageText(Msg::File) + ": " + PathText(path) + "; " + MessageText(Msg::CannotRename) + ' ' +
+                   PathText(result.newName);
     if (result.error != 0) text += " (" + QString::fromLocal8Bit(std::strerror(result.error)) + ')';
     Fail(text);
 }
@@ -55,7 +54,7 @@ const char* StatusWord(RenameOutcome outcome) {
 // Says why a restore found nothing to give back; an unreadable journal is an error.
 int NothingToRestore(const FolderRenamer& renamer, const RenameJournal& journal) {
     const FolderJournal& recorded = renamer.Journal();
-    const QString folder = Display(renamer.Folder());
+    const QString folder = PathText(renamer.Folder());
     const QString prefix = QStringLiteral("nothing to restore in ") + folder + QStringLiteral(": ");
     switch (recorded.state) {
     case JournalState::kMissing:
@@ -71,7 +70,7 @@ int NothingToRestore(const FolderRenamer& renamer, const RenameJournal& journal)
                             "replaced since by other means)");
     }
     if (const QByteArray elsewhere = journal.RecordedElsewhere(renamer.Folder()); !elsewhere.isEmpty()) {
-        return NothingFound(prefix + "its files were renamed while the folder was at " + Display(elsewhere) +
+        return NothingFound(prefix + "its files were renamed while the folder was at " + PathText(elsewhere) +
                             " (renamed, moved or mounted elsewhere since)");
     }
     return NothingFound(prefix + "no renames of its files are recorded");
@@ -86,8 +85,7 @@ struct RenameArguments {
     bool restore = false;
 };
 
-bool ParseArguments(RenameArguments& parsed) {
-    const QList<QByteArray> arguments = NativeArguments();
+bool ParseArguments(const QList<QByteArray>& arguments, RenameArguments& parsed) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QByteArray& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -111,28 +109,28 @@ bool ParseArguments(RenameArguments& parsed) {
     return parsed.havePattern && PatternHasField(parsed.pattern);
 }
 
-int RunRename(const QStringList&) {
-    RenameArguments arguments;
-    if (!ParseArguments(arguments)) return UsageError(kVerb);
+int RunRename(const QList<QByteArray>& arguments) {
+    RenameArguments parsed;
+    if (!ParseArguments(arguments, parsed)) return UsageError(kVerb);
     const Settings& settings = UserSettings();
 
     ReplacementTable table = DefaultReplacementTable();
-    if (!arguments.restore) {
-        const QString filterPath = arguments.filterFile.isEmpty() ? FilterFilePath() : QString::fromLocal8Bit(arguments.filterFile);
-        if (LoadFilterFile(filterPath, table) == FilterFileState::kUnreadable && !arguments.filterFile.isEmpty()) {
+    if (!parsed.restore) {
+        const QString filterPath = parsed.filterFile.isEmpty() ? FilterFilePath() : QString::fromLocal8Bit(parsed.filterFile);
+        if (LoadFilterFile(filterPath, table) == FilterFileState::kUnreadable && !parsed.filterFile.isEmpty()) {
             return Fail(MessageText(Msg::CannotOpenFile) + ": " + filterPath);
         }
     }
 
     RenameJournal journal;
     FolderRenamer renamer(journal, settings.PreferTag);
-    if (const int error = renamer.Load(arguments.folder); error != 0) {
-        return Fail(QString::fromLocal8Bit(std::strerror(error)) + ": " + Display(arguments.folder));
+    if (const int error = renamer.Load(parsed.folder); error != 0) {
+        return Fail(QString::fromLocal8Bit(std::strerror(error)) + ": " + PathText(parsed.folder));
     }
     int status = 0;
     const std::vector<RenameEntry> before = renamer.Entries();
     const RenameProgress report = [&](std::size_t i, const RenameResult& result) {
-        const bool restored = arguments.restore && result.outcome == RenameOutcome::kRenamed;
+        const bool restored = parsed.restore && result.outcome == RenameOutcome::kRenamed;
         PrintLine(before[i].name, result.newName, restored ? "restored" : StatusWord(result.outcome));
         if (result.outcome != RenameOutcome::kRenamed && result.outcome != RenameOutcome::kUnchanged) {
             ReportFailure(renamer, i, result);
@@ -142,15 +140,15 @@ int RunRename(const QStringList&) {
     };
     std::vector<std::size_t> entries;
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (!arguments.restore || before[i].Changed()) entries.push_back(i);
+        if (!parsed.restore || before[i].Changed()) entries.push_back(i);
     }
-    if (arguments.restore && entries.empty()) return NothingToRestore(renamer, journal);
-    if (arguments.restore) {
+    if (parsed.restore && entries.empty()) return NothingToRestore(renamer, journal);
+    if (parsed.restore) {
         renamer.Restore(entries, report);
-    } else if (arguments.dryRun) {
-        for (const std::size_t i : entries) report(i, renamer.PlanRename(i, arguments.pattern, table));
+    } else if (parsed.dryRun) {
+        for (const std::size_t i : entries) report(i, renamer.PlanRename(i, parsed.pattern, table));
     } else {
-        renamer.RenameByPattern(entries, arguments.pattern, table, report);
+        renamer.RenameByPattern(entries, parsed.pattern, table, report);
     }
     std::fflush(stdout);
     return status;

@@ -70,18 +70,18 @@ bool ParseColumns(const QString& text, ReportOptions& options) {
     return true;
 }
 
-bool Parse(const QStringList& arguments, ReportOptions& options, QStringList& paths) {
+bool Parse(const QList<QByteArray>& arguments, ReportOptions& options, QStringList& paths) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
+        const QByteArray& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
-        if (!argument.startsWith(QStringLiteral("--"))) {
-            paths.append(argument);
+        if (!argument.startsWith("--")) {
+            paths.append(PathText(argument));
         } else if (argument == "--format" && hasValue) {
-            if (!ParseFormat(arguments[++i], options)) return false;
+            if (!ParseFormat(ArgumentText(arguments[++i]), options)) return false;
         } else if (argument == "--rows" && hasValue) {
-            if (!ParseRows(arguments[++i], options)) return false;
+            if (!ParseRows(ArgumentText(arguments[++i]), options)) return false;
         } else if (argument == "--columns" && hasValue) {
-            if (!ParseColumns(arguments[++i], options)) return false;
+            if (!ParseColumns(ArgumentText(arguments[++i]), options)) return false;
         } else if (argument == "--marked" || argument == "--all") {
             options.markedOnly = argument == "--marked";
         } else if (argument == "--sort" || argument == "--no-sort") {
@@ -97,8 +97,8 @@ bool Parse(const QStringList& arguments, ReportOptions& options, QStringList& pa
     return paths.size() == 2 && options.AnyRows();
 }
 
-int RunReport(const QStringList& arguments) {
-    if (arguments.contains(QStringLiteral("--help"))) {
+int RunReport(const QList<QByteArray>& arguments) {
+    if (arguments.contains("--help")) {
         QTextStream(stdout) << "usage: velmora-cli " << kVerb << ' ' << kUsage << '\n';
         return 0;
     }

@@ -1,18 +1,22 @@
 #include "cli/CliVerbs.h"
 #include "core/Collection.h"
-#include "search/Statistics.h"
+#include "fingerprint/FingerprintedFiles.h"
 
+#include <QFileInfo>
 #include <QTextStream>
+
+#include <vector>
 
 namespace velmora::cli {
 namespace {
 
-int RunStats(const QStringList& arguments) {
+int RunStats(const QList<QByteArray>& arguments) {
     if (arguments.size() != 1) return UsageError("stats");
     Collection collection;
-    const CollectionResult opened = collection.Open(arguments.first());
+    const CollectionResult opened = collection.Open(PathText(arguments.first()));
     if (!opened.ok) return Fail(opened.MessageLine());
-    const auto rows = CollectionStatistics(collection.Tree());
+    const std::vector<StatisticRow> rows =
+        StatisticsWithFingerprints(collection.Tree(), QFileInfo(arguments.first()).absoluteFilePath());
     qsizetype width = 0;
     for (const StatisticRow& row : rows) width = std::max(width, row.label.size());
     QTextStream out(stdout);
@@ -22,7 +26,10 @@ int RunStats(const QStringList& arguments) {
     return !opened.message ? 0 : Fail(opened.MessageLine());
 }
 
-const VerbRegistration registration{"stats", "FILE", "print the statistics of a collection", &RunStats};
+const VerbRegistration registration{
+    "stats", "FILE",
+    "print the statistics of a collection, and how many of its files have no fingerprints (scan --fingerprint)",
+    &RunStats};
 
 }  // namespace
 }  // namespace velmora::cli

@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kVerb = "tag";
 
-QString Display(const QByteArray& path) { return FileLocation(path).ToString(); }
 
 constexpr std::pair<const char*, TagEditorField> kFieldOptions[] = {
     {"--title", kTagTitle}, {"--artist", kTagArtist}, {"--album", kTagAlbum},
@@ -34,11 +33,10 @@ void PrintTag(const QByteArray& path) {
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
-int RunTag(const QStringList&) {
+int RunTag(const QList<QByteArray>& arguments) {
     TagFieldValues values;
     QList<QByteArray> files;
     bool remove = false, show = false, optionsEnd = false;
-    const QList<QByteArray> arguments = NativeArguments();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QByteArray& argument = arguments[i];
         if (optionsEnd || !argument.startsWith('-')) {
@@ -66,7 +64,7 @@ int RunTag(const QStringList&) {
     for (const QByteArray& file : files) {
         if (show) {
             if (!AudioFile(file).IsOpen()) {
-                status = Fail(MessageText(Msg::CannotOpenFile) + ": " + Display(file));
+                status = Fail(MessageText(Msg::CannotOpenFile) + ": " + PathText(file));
                 continue;
             }
             PrintTag(file);

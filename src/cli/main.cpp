@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTextStream>
@@ -29,11 +30,6 @@ struct Verb {
 std::map<std::string, Verb>& Verbs() {
     static std::map<std::string, Verb> verbs;
     return verbs;
-}
-
-QList<QByteArray>& NativeArgumentList() {
-    static QList<QByteArray> arguments;
-    return arguments;
 }
 
 constexpr char kFieldsHelp[] =
@@ -78,7 +74,7 @@ int FinishOutput(int exitCode) {
     return kExitFailure;
 }
 
-bool IsHelpOption(const QString& argument) { return argument == "--help" || argument == "-h"; }
+bool IsHelpOption(const QByteArray& argument) { return argument == "--help" || argument == "-h"; }
 
 }  // namespace
 
@@ -136,7 +132,7 @@ void AppendField(std::string& line, std::string_view text) {
     }
 }
 
-QList<QByteArray> NativeArguments() { return NativeArgumentList(); }
+QString PathText(const QByteArray& path) { return QFile::decodeName(path); }
 
 int UsageError(std::string_view verb) {
     const auto found = Verbs().find(std::string(verb));
@@ -161,8 +157,8 @@ int main(int argc, char* argv[]) {
         needsFonts ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName("Velmora");
     QCoreApplication::setApplicationName("Velmora");
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst();
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i) arguments.append(QByteArray(argv[i]));
     if (arguments.isEmpty() || IsHelpOption(arguments.first())) {
         {
             QTextStream out(stdout);
@@ -175,7 +171,6 @@ int main(int argc, char* argv[]) {
         return FinishOutput(0);
     }
     const std::string verb = arguments.takeFirst().toStdString();
-    for (int i = 2; i < argc; ++i) NativeArgumentList().append(QByteArray(argv[i]));
     const auto found = Verbs().find(verb);
     if (found == Verbs().end()) return UsageError(verb);
     if (std::any_of(arguments.begin(), arguments.end(), IsHelpOption)) {

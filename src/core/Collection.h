@@ -81,6 +81,11 @@ public:
     // Called before the collection itself changes its tree (New, taking an opened or imported
     // file, a save's header): whoever reads the tree on another thread stops there.
     void SetBeforeChange(std::function<void()> hook) { beforeChange_ = std::move(hook); }
+    // Calls that hook. A change of the tree through Tree() that no input started (input stops
+    // those readers already) calls it first.
+    void BeforeChange() const {
+        if (beforeChange_) beforeChange_();
+    }
 
     // Full path of the file last opened or saved; empty for a new collection.
     const QString& CurrentCollection() const { return current_; }
@@ -125,10 +130,6 @@ public:
     CollectionResult TakeImported(ImportedFile imported, WaitObserver* wait = nullptr);
 
 private:
-    void BeforeChange() const {
-        if (beforeChange_) beforeChange_();
-    }
-
     std::function<int()> today_;
     std::function<void()> beforeChange_;
     CollectionTree tree_;

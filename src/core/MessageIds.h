@@ -246,25 +246,40 @@ namespace velmora {
     X(DeleteFilesQuestion, 232)     /* Do you really want to delete the selected file(s)? */              \
     X(CannotDeleteFile, 233)        /* Can not delete the file */                                         \
     X(AutoSize, 234)                /* Auto size */                                                       \
-    X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Enter the player's ... */    \
-    X(CannotStartPlayer, 236)       /* Can not start the player */                                      \
+    X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Enter the player's ... */     \
+    X(CannotStartPlayer, 236)       /* Can not start the player */                                        \
     X(FileIsSymbolicLink, 237)      /* The file is a symbolic link; nothing is written through it */      \
-    X(FileHasHardLinks, 238)        /* The file has more than one hard link; rewriting it would split them */\
+    X(FileHasHardLinks, 238)        /* The file has more than one hard link; rewriting it would split them */ \
     X(FileChangedMeanwhile, 239)    /* Another program changed the file meanwhile; it was not replaced */ \
     X(OutputIsCollection, 240)      /* The file is the collection being read; choose another file */      \
-    X(Id3v1OnlyInMpegFiles, 241)    /* ID3v1 tags are written only into MPEG audio and MPEGplus files */ \
-    X(TagWrittenToOneFile, 242)     /* Tag written to 1 file */                                           \
-    X(TagWrittenToFiles, 243)       /* Tag written to %1 files */                                         \
-    X(TagRemovedFromOneFile, 244)   /* Tag removed from 1 file */                                         \
-    X(TagRemovedFromFiles, 245)     /* Tag removed from %1 files */                                       \
-    X(RemoveTagsQuestion, 246)      /* Do you really want to remove the tags of the selected file(s */    \
-    X(Player, 247)                  /* Player */                                                          \
-    X(PlayCommand, 248)             /* Play command */                                                    \
-    X(EnqueueCommand, 249)          /* Enqueue command */                                                 \
-    X(PlayerCommandHint, 250)       /* Empty: the usual player. %f stands for the playlist, else it */    \
-    X(TestButton, 251)              /* Test */                                                            \
-    X(PlayerStarted, 252)           /* The player started */                                              \
-    X(FontColour, 253)              /* Font colour */
+    X(Id3v1OnlyInMpegFiles, 241)    /* ID3v1 tags are written only into MPEG audio and MPEGplus files */  \
+    X(VolumeIsMounted, 242)         /* %1 is mounted at %2 */                                             \
+    X(Update, 243)                  /* Update */                                                          \
+    X(NotNow, 244)                  /* Not now */                                                         \
+    X(UpdateMountedVolumes, 245)    /* Update volumes without asking when their drive is mounted */       \
+    X(Drive, 246)                   /* Drive */                                                           \
+    X(Offline, 247)                 /* Offline */                                                         \
+    X(MountedAt, 248)               /* Mounted at */                                                      \
+    X(NoSerialNumber, 249)          /* No serial number */                                                \
+    X(NoLabel, 250)                 /* No label */                                                        \
+    X(FolderMissing, 251)           /* Folder missing */                                                  \
+    X(SameAudio, 252)               /* Same audio */                                                      \
+    X(TakeFingerprints, 253)        /* Take audio fingerprints when scanning */                           \
+    X(NotFingerprinted, 254)        /* Not fingerprinted */                                               \
+    X(Fingerprinting, 255)          /* Fingerprinting */                                                  \
+    X(CannotDecode, 256)            /* The audio of the file can not be decoded */                         \
+    X(TagWrittenToOneFile, 257)     /* Tag written to 1 file */                                           \
+    X(TagWrittenToFiles, 258)       /* Tag written to %1 files */                                         \
+    X(TagRemovedFromOneFile, 259)   /* Tag removed from 1 file */                                         \
+    X(TagRemovedFromFiles, 260)     /* Tag removed from %1 files */                                       \
+    X(RemoveTagsQuestion, 261)      /* Do you really want to remove the tags of the selected file(s */    \
+    X(Player, 262)                  /* Player */                                                          \
+    X(PlayCommand, 263)             /* Play command */                                                    \
+    X(EnqueueCommand, 264)          /* Enqueue command */                                                 \
+    X(PlayerCommandHint, 265)       /* Empty: the usual player. %f stands for the playlist, else it */    \
+    X(TestButton, 266)              /* Test */                                                            \
+    X(PlayerStarted, 267)           /* The player started */                                              \
+    X(FontColour, 268)              /* Font colour */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

@@ -35,21 +35,25 @@ CoverOptions CoverOptionsFrom(const Settings& settings) {
 
 int ClampedZoomChoice(int stored) { return stored >= 0 && stored < kZoomChoices ? stored : kZoomToFit; }
 
-CoverContent CoverContentFor(const CoverOptions& options, const VolumeTable& volumes, const CollectionTree& tree,
-                             const QString& mountPoint, const QDate& today) {
+CoverDisc ReadCoverDisc(const VolumeTable& volumes, const QString& mountPoint) {
+    CoverDisc disc;
+    const std::optional<Mount> drive = DriveAt(volumes, mountPoint);
+    if (drive) disc.volume = volumes.ReadVolumeInformation(*drive);
+    if (!disc.volume) return disc;
+    disc.folders = CoverFolders(mountPoint);
+    if (const std::optional<DiskSpace> space = volumes.ReadDiskSpace(*drive)) disc.usedBytes = space->used;
+    return disc;
+}
+
+CoverContent CoverContentFor(const CoverOptions& options, const CoverDisc& disc, const CollectionTree& tree,
+                             const QDate& today) {
     CoverContent content;
     content.numeration = options.numeration;
     content.fontPoints = std::clamp(options.fontPoints, kMinimumFontPoints, kMaximumFontPoints);
-    const std::optional<Mount> drive = DriveAt(volumes, mountPoint);
-    const std::optional<VolumeInformation> disc = drive ? volumes.ReadVolumeInformation(*drive) : std::nullopt;
-    if (disc) content.folders = CoverFolders(mountPoint);
-    content.label = SpineLabel(tree, disc, options.customLabel, options.labelText);
+    content.folders = disc.folders;
+    content.label = SpineLabel(tree, disc.volume, options.customLabel, options.labelText);
     if (options.addDate || options.addSize) {
-        std::optional<std::int64_t> used;
-        if (disc) {
-            if (const std::optional<DiskSpace> space = volumes.ReadDiskSpace(*drive)) used = space->used;
-        }
-        content.dateSizeLine = DateSizeLine(today, used, options.addDate, options.addSize);
+        content.dateSizeLine = DateSizeLine(today, disc.usedBytes, options.addDate, options.addSize);
     }
     return content;
 }

@@ -11,6 +11,10 @@
 #include <QDate>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 namespace velmora {
 
 inline constexpr int kMinimumFontPoints = 4;
@@ -34,9 +38,18 @@ CoverOptions CoverOptionsFrom(const Settings& settings);
 // The zoom choice 0..6; any other stored value is "Zoom to fit".
 int ClampedZoomChoice(int stored);
 
-// The texts of the cover for the disc at mountPoint (folders, date and size line, spine label).
-CoverContent CoverContentFor(const CoverOptions& options, const VolumeTable& volumes, const CollectionTree& tree,
-                             const QString& mountPoint, const QDate& today);
+// What a cover shows of the disc in a drive; nothing when no disc can be read there.
+struct CoverDisc {
+    std::optional<VolumeInformation> volume;
+    std::vector<QString> folders;  // at its root, as CoverFolders lists them
+    std::optional<std::int64_t> usedBytes;
+};
+// Reads the disc at mountPoint. It waits for the drive: windows run it off their thread.
+CoverDisc ReadCoverDisc(const VolumeTable& volumes, const QString& mountPoint);
+
+// The texts of the cover for a disc (folders, date and size line, spine label).
+CoverContent CoverContentFor(const CoverOptions& options, const CoverDisc& disc, const CollectionTree& tree,
+                             const QDate& today);
 
 // The page bounds on paper of this width: margins 60 left and right, 180 at the top.
 PageBounds CoverPageBounds(int paperWidth);

@@ -40,6 +40,10 @@ QString UserDataFolder() {
     return folder;
 }
 
+QString UserCacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Velmora");
+}
+
 QString HomeFolder() { return QDir::homePath(); }
 
 QStringList LanguageFolders() {

@@ -174,6 +174,10 @@ void ForEachSetting(Settings& s, SettingVisitor& v) {
     v.Visit("ColumnAutoSize", s.ColumnAutoSize, false);
     v.Visit("EnqueueCommand", s.EnqueueCommand, empty);
     v.Visit("TagCodePage", s.TagCodePage, QStringLiteral("ISO-8859-1"));
+    v.Visit("UpdateMounted", s.UpdateMounted, false);
+    v.Visit("Fingerprint", s.Fingerprint, false);
+    v.Visit("CompareAudio", s.CompareAudio, false);
+    v.Visit("AudioThreshold", s.AudioThreshold, 60);
     v.Visit("PlayCommand", s.PlayCommand, empty);
 }
 

@@ -92,6 +92,10 @@ struct Settings {
     bool ColumnAutoSize;
     QString EnqueueCommand;  // program and arguments that append a playlist to a player's queue
     QString TagCodePage;     // iconv name of the code page of 8-bit tag texts
+    bool UpdateMounted;      // a catalogued volume whose drive is mounted is updated without asking
+    bool Fingerprint;        // scans take audio fingerprints
+    bool CompareAudio;       // the duplicate finder compares what files sound like
+    int AudioThreshold;      // percent of similarity from which files sound the same
     QString PlayCommand;     // program and arguments that play a playlist; empty: the desktop's player
 };
 

@@ -84,7 +84,8 @@ std::optional<VolumeInformation> SystemVolumeTable::ReadVolumeInformation(const 
     }
     const FileSystemIds ids = LookUpDevice(drive.source);
     return VolumeInformation{ids.label.isEmpty() ? LabelFromMountPoint(drive.mountPoint) : ids.label,
-                             ids.uuid.isEmpty() ? SerialWithoutUuid(drive) : SerialFromUuid(ids.uuid)};
+                             ids.uuid.isEmpty() ? SerialWithoutUuid(drive) : SerialFromUuid(ids.uuid),
+                             ids.label.isEmpty()};
 }
 
 std::optional<DiskSpace> SystemVolumeTable::ReadDiskSpace(const Mount& drive) const {

@@ -79,6 +79,15 @@ std::vector<Mount> SourceDriveList(const VolumeTable& table) {
     return drives;
 }
 
+std::vector<ReadableDrive> ReadableDrives(const VolumeTable& table) {
+    std::vector<ReadableDrive> drives;
+    for (Mount& mount : SourceDriveList(table)) {
+        if (std::optional<VolumeInformation> volume = table.ReadVolumeInformation(mount))
+            drives.push_back({std::move(mount), std::move(*volume)});
+    }
+    return drives;
+}
+
 std::optional<PathOnDrive> DriveOfPath(const VolumeTable& table, const QByteArray& path) {
     const QByteArray resolved = ResolvedPath(path);
     if (resolved.isEmpty()) return std::nullopt;

@@ -24,6 +24,12 @@ struct Mount {
 struct VolumeInformation {
     QString label;
     std::int32_t serial = 0;
+    // The file system has no label of its own: label is the mount point's last component, which
+    // does not tell the medium.
+    bool labelFromMountPoint = false;
+
+    // The label that tells the medium: empty when it has none.
+    QString OwnLabel() const { return labelFromMountPoint ? QString() : label; }
 };
 
 struct DiskSpace {
@@ -52,6 +58,13 @@ std::vector<Mount> DriveList(const VolumeTable& table);
 // Every mount a scanned source may lie on: the drive list, then the mounts it leaves out (a folder
 // on a tmpfs is a valid source), each group sorted by mount point.
 std::vector<Mount> SourceDriveList(const VolumeTable& table);
+
+struct ReadableDrive {
+    Mount mount;
+    VolumeInformation volume;
+};
+// The mounts of SourceDriveList whose volume can be read, in that order, each read once.
+std::vector<ReadableDrive> ReadableDrives(const VolumeTable& table);
 
 struct PathOnDrive {
     QByteArray path;  // with its links resolved; a path that does not exist, only cleaned

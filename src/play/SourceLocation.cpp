@@ -17,25 +17,8 @@ namespace {
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-struct ReadDrive {
-    Mount mount;
-    VolumeInformation volume;
-};
-
-// The drives whose volume can be read, in drive order, each read once; then the other mounts a
-// scan takes sources from.
-std::vector<ReadDrive> ReadDrives(const VolumeTable& volumes) {
-    std::vector<ReadDrive> drives;
-    for (Mount& mount : SourceDriveList(volumes)) {
-        if (std::optional<VolumeInformation> volume = volumes.ReadVolumeInformation(mount)) {
-            drives.push_back({std::move(mount), std::move(*volume)});
-        }
-    }
-    return drives;
-}
-
-const ReadDrive* MatchingDrive(const std::vector<ReadDrive>& drives, const QString& label, std::int32_t serial) {
-    for (const ReadDrive& drive : drives) {
+const ReadableDrive* MatchingDrive(const std::vector<ReadableDrive>& drives, const QString& label, std::int32_t serial) {
+    for (const ReadableDrive& drive : drives) {
         const bool matches = serial != 0 ? drive.volume.serial == serial
                                          : drive.volume.label.compare(label, Qt::CaseInsensitive) == 0;
         if (matches) return &drive;
@@ -102,7 +85,7 @@ QString LocationError::Text() const {
 LocatedSources LocateSources(const CollectionTree& tree, const std::vector<Position>& nodes,
                              const VolumeTable& volumes) {
     LocatedSources located;
-    std::optional<std::vector<ReadDrive>> drives;
+    std::optional<std::vector<ReadableDrive>> drives;
     bool anyFound = false;
     LocationError notMounted;
     for (const Position node : nodes) {
@@ -115,8 +98,8 @@ LocatedSources LocateSources(const CollectionTree& tree, const std::vector<Posit
         notMounted.volumeLabel = FromUtf8(VolumeLabelPart(volumeName));
         notMounted.volumeSerial = numbers[5];
 
-        if (!drives) drives = ReadDrives(volumes);
-        const ReadDrive* drive = MatchingDrive(*drives, notMounted.volumeLabel, notMounted.volumeSerial);
+        if (!drives) drives = ReadableDrives(volumes);
+        const ReadableDrive* drive = MatchingDrive(*drives, notMounted.volumeLabel, notMounted.volumeSerial);
         if (!drive) continue;
         anyFound = true;
         const QByteArray path = DiskPathOf(QFile::encodeName(drive->mount.mountPoint), below);

@@ -14,8 +14,9 @@ constexpr std::size_t kFilesPerTurn = 8;
 
 }  // namespace
 
-AnalysisPipeline::AnalysisPipeline(VolumeBuilder& builder, const FileAnalyserFactory& analysers, int workers)
-    : builder_(builder), limit_(workers > 0 ? std::size_t(workers) * kStepsPerWorker : 0) {
+AnalysisPipeline::AnalysisPipeline(VolumeBuilder& builder, ScanStateBuilder* state,
+                                   const FileAnalyserFactory& analysers, int workers)
+    : builder_(builder), state_(state), limit_(workers > 0 ? std::size_t(workers) * kStepsPerWorker : 0) {
     if (workers <= 0) {
         ownAnalyser_ = analysers();
         return;
@@ -37,12 +38,19 @@ AnalysisPipeline::~AnalysisPipeline() {
 
 void AnalysisPipeline::OpenFolder(std::string name) { Push({Kind::OpenFolder, std::move(name), {}, {}}); }
 
-void AnalysisPipeline::AddFile(FileLocation path, std::string name) {
+void AnalysisPipeline::AddFile(FileLocation path, std::string name, std::uint32_t stateEntry) {
     Step step{Kind::File, std::move(name), std::move(path), {}};
+    step.stateEntry = stateEntry;
     if (ownAnalyser_) {
         step.fields = AnalyseFile(*ownAnalyser_, step.path);
         step.done = true;
     }
+    Push(std::move(step));
+}
+
+void AnalysisPipeline::AddRecord(std::string_view record) {
+    Step step{Kind::Record, {}, {}, {}, true};
+    step.record = record;
     Push(std::move(step));
 }
 
@@ -66,6 +74,12 @@ std::optional<FileRecordFields> AnalysisPipeline::AnalyseFile(FileAnalyser& anal
 void AnalysisPipeline::Push(Step step) {
     const bool isJob = step.kind == Kind::File && !step.done;
     std::unique_lock lock(mutex_);
+    // Nothing waits before a finished step: it is handed over at once, without queueing.
+    if (!isJob && steps_.empty()) {
+        lock.unlock();
+        Apply(step);
+        return;
+    }
     steps_.push_back(std::move(step));
     if (isJob) {
         jobs_.push_back(&steps_.back());
@@ -101,7 +115,12 @@ void AnalysisPipeline::Apply(const Step& step) {
             builder_.OpenFolder(step.name);
             break;
         case Kind::File:
-            if (step.fields) builder_.AddFile(step.name, *step.fields);
+            if (!step.fields) break;
+            builder_.AddFile(step.name, *step.fields);
+            if (state_) state_->SetCatalogued(step.stateEntry);
+            break;
+        case Kind::Record:
+            builder_.AddRecord(step.record);
             break;
         case Kind::CloseFolder:
             builder_.CloseFolder();

@@ -1,5 +1,7 @@
 #include "scan/FileAnalyser.h"
 
+#include "audio/TagCodePage.h"
+
 namespace velmora {
 namespace {
 
@@ -16,6 +18,12 @@ private:
 
 FileAnalyserFactory FileRecordAnalysers(const FileRecordOptions& options) {
     return [options] { return std::make_unique<RecordReaderAnalyser>(options); };
+}
+
+std::string RecordSettingsKey(const FileRecordOptions& options) {
+    return "valid files only " + std::to_string(int(options.validFilesOnly)) + ", preferred tag " +
+           std::to_string(options.preferTag) + ", encoder as comment " +
+           std::to_string(int(options.guessedEncoderAsComment)) + ", code page " + TagCodePage()->Name();
 }
 
 }  // namespace velmora

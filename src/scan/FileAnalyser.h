@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace velmora {
 
@@ -23,5 +24,8 @@ using FileAnalyserFactory = std::function<std::unique_ptr<FileAnalyser>()>;
 
 // Analysers that read each file with a FileRecordReader of their own.
 FileAnalyserFactory FileRecordAnalysers(const FileRecordOptions& options);
+// What shapes their records besides the files' bytes: the options and the code page of 8-bit tag
+// texts. A scan reuses kept records only while this stays the same (ScanRequest::recordSettings).
+std::string RecordSettingsKey(const FileRecordOptions& options);
 
 }  // namespace velmora

@@ -1,103 +1,75 @@
 #include "scan/ScanSource.h"
 
-#include "audio/AudioFormats.h"
 #include "core/CollectionHeader.h"
 #include "core/DerivedValues.h"
 #include "core/RecordCodec.h"
-#include "platform/files/FileLocation.h"
-#include "platform/files/FolderListing.h"
+#include "core/ProgramLinks.h"
+#include "platform/StableHash.h"
 #include "scan/AnalysisPipeline.h"
+#include "scan/ScanState.h"
 #include "scan/SourceVolume.h"
+#include "scan/SourceWalker.h"
+#include "scan/StatusPrefetcher.h"
 #include "scan/VolumeBuilder.h"
 
+#include <QFile>
+#include <QLocale>
+
 #include <algorithm>
-#include <cerrno>
 #include <limits>
+#include <sys/vfs.h>
 #include <thread>
 
 namespace velmora {
 namespace {
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-
-// Walks a source depth-first: in each folder the subfolders first, then the files, both in the
-// listing's order. The stop request is checked before every folder and every file. Folders are
-// reached from their parents' descriptors, so the depth of a tree is not bound by the length of
-// its paths; only the folder being read is held open (the walk climbs back through ".."), so
-// it is not bound by the number of open descriptors either.
-class Walker {
-public:
-    Walker(AnalysisPipeline& pipeline, ScanProgress& progress, std::stop_token stop, ScanOutcome& outcome)
-        : pipeline_(pipeline), progress_(progress), stop_(std::move(stop)), outcome_(outcome) {}
-
-    // False when stopped.
-    bool WalkSource(const QByteArray& path) {
-        std::shared_ptr<FolderHandle> folder = OpenFolderAt(path);
-        if (!folder) {
-            if (stop_.stop_requested()) return false;
-            outcome_.unreadable.push_back({path, errno});
-            return true;
-        }
-        return Walk(folder, path);
+// Disk paths of the mounts lying below the source.
+std::vector<QByteArray> MountPointsBelow(const VolumeTable& volumes, const QByteArray& source) {
+    std::vector<QByteArray> below;
+    const QByteArray prefix = source.endsWith('/') ? source : source + '/';
+    for (const Mount& mount : volumes.Mounts()) {
+        const QByteArray mountPoint = QFile::encodeName(mount.mountPoint);
+        if (mountPoint.size() > prefix.size() && mountPoint.startsWith(prefix)) below.push_back(mountPoint);
     }
+    return below;
+}
 
-private:
-    // Walks the open folder at path. Returns with the folder open again, or null when it could not
-    // be reopened after a subfolder (it was moved away meanwhile; the rest of it is left out).
-    bool Walk(std::shared_ptr<FolderHandle>& folder, const QByteArray& path) {
-        if (stop_.stop_requested()) return false;
-        progress_.FolderChanged(View(path));
-        FolderListing listing;
-        if (const int error = ListFolder(*folder, listing, IsAudioFileName); error != 0) {
-            outcome_.unreadable.push_back({path, error});
-            return true;
-        }
-        for (const QByteArray& name : listing.unresolved)
-            outcome_.unreadable.push_back({ChildPath(path, name), ELOOP});
-        // A folder mounted inside itself (a bind mount) is not entered again.
-        if (std::find(ancestors_.begin(), ancestors_.end(), listing.identity) != ancestors_.end())
-            return true;
-        ancestors_.push_back(listing.identity);
+// What decides the records and their order besides the files: the caller's analysers, the
+// program's version and the user's locale (folders are listed in its order).
+std::uint64_t SettingsHash(const ScanRequest& request) {
+    return StableHash(request.recordSettings + '\n' + ProgramVersion().toStdString() + '\n' +
+                      QLocale::system().name().toStdString());
+}
 
-        for (FolderEntry& entry : listing.folders) {
-            if (stop_.stop_requested()) return false;
-            const QByteArray subfolderPath = ChildPath(path, entry.diskName);
-            std::shared_ptr<FolderHandle> subfolder = OpenSubfolder(*folder, entry.diskName);
-            if (!subfolder) {
-                outcome_.unreadable.push_back({subfolderPath, errno});
-                continue;
-            }
-            folder.reset();
-            pipeline_.OpenFolder(std::move(entry.name));
-            if (!Walk(subfolder, subfolderPath)) return false;
-            pipeline_.CloseFolder();
-            // Back through ".." of the subfolder or, when that was moved away, by the path; when
-            // neither leads here any more, the rest of this folder is left out.
-            if (subfolder) folder = OpenParent(*subfolder, listing.identity);
-            if (!folder) folder = OpenFolderAt(path, listing.identity);
-            if (!folder) {
-                outcome_.unreadable.push_back({path, errno});
-                ancestors_.pop_back();
-                return true;
-            }
-            progress_.FolderChanged(View(path));
-        }
-        for (FolderEntry& file : listing.files) {
-            if (stop_.stop_requested()) return false;
-            progress_.FileChanged(file.name);
-            pipeline_.AddFile(FileLocation(folder, ChildPath(path, file.diskName)), std::move(file.name));
-        }
-        progress_.FileChanged({});
-        ancestors_.pop_back();
-        return true;
+// The state this scan keeps, before the walk fills it: what it must match to serve the next update.
+ScanState NewState(const ScanRequest& request, const SourceVolume& source) {
+    ScanState state;
+    struct statfs fileSystem {};
+    state.fileSystem = ::statfs(source.path.constData(), &fileSystem) == 0 ? std::uint32_t(fileSystem.f_type) : 0;
+    state.settings = SettingsHash(request);
+    state.serial = source.volume.serial;
+    state.label = source.volume.OwnLabel();
+    state.pathPart = source.pathPart;
+    return state;
+}
+
+KeptState ReadPrevious(const ScanRequest& request, const QString& stateFile, const ScanState& expected,
+                       ScanState& previous) {
+    if (!request.replacedFiles) return KeptState::kNotKept;
+    if (request.fullRead) return KeptState::kFullRead;
+    if (!FileSystemKeepsTimes(expected.fileSystem)) return KeptState::kUnreliableTimes;
+    switch (ReadScanState(stateFile, previous)) {
+        case ScanStateRead::kRead: break;
+        case ScanStateRead::kMissing: return KeptState::kMissing;
+        case ScanStateRead::kDamaged: return KeptState::kDamaged;
     }
-
-    AnalysisPipeline& pipeline_;
-    ScanProgress& progress_;
-    std::stop_token stop_;
-    ScanOutcome& outcome_;
-    std::vector<FolderIdentity> ancestors_;
-};
+    const bool same = previous.settings == expected.settings && previous.fileSystem == expected.fileSystem &&
+                      previous.serial == expected.serial && previous.label == expected.label &&
+                      previous.pathPart == expected.pathPart &&
+                      previous.volume == request.replacedFiles->ContentHash() &&
+                      previous.records == request.replacedFiles->Count();
+    return same ? KeptState::kUsed : KeptState::kStale;
+}
 
 RecordNumberFields NumbersOf(std::string_view text) {
     RecordNumberFields numbers{};
@@ -117,6 +89,7 @@ int DefaultScanWorkers() { return std::clamp(2 * int(std::thread::hardware_concu
 void SetReplacedVolume(ScanRequest& request, const CollectionTree& tree, Position volume) {
     request.replacedVolume = volume;
     request.replacedName = RecordName(tree.Text(volume));
+    request.replacedFiles = std::make_shared<const CataloguedFiles>(tree, volume);
 }
 
 ScanOutcome ScanSource(const VolumeTable& volumes, const ScanRequest& request, const FileAnalyserFactory& analysers,
@@ -133,17 +106,35 @@ ScanOutcome ScanSource(const VolumeTable& volumes, const ScanRequest& request, c
     }
     progress.VolumeChanged(name);
 
+    ScanState next = NewState(request, *source);
+    const bool keep = !request.collectionFile.isEmpty() && !request.recordSettings.empty();
+    if (keep) outcome.stateFile = ScanStateFile(request.collectionFile, {next.serial, next.label, next.pathPart});
+    ScanState previous;
+    outcome.keptState = keep ? ReadPrevious(request, outcome.stateFile, next, previous) : KeptState::kNotKept;
+    const bool reuse = outcome.keptState == KeptState::kUsed;
+    static const CataloguedFiles kNoFiles;
+    const PreviousScan previousScan{previous, reuse ? *request.replacedFiles : kNoFiles};
+
+    ScanStateBuilder state(next);
     VolumeBuilder builder(outcome.volume, name);
     {
-        AnalysisPipeline pipeline(builder, analysers, request.workers);
-        Walker walker(pipeline, progress, stop, outcome);
+        const StatusPrefetcher prefetcher(source->path, previous, reuse ? request.workers : 0);
+        AnalysisPipeline pipeline(builder, &state, analysers, request.workers);
+        SourceWalker walker(pipeline, state, reuse ? &previousScan : nullptr,
+                            MountPointsBelow(volumes, source->path), progress, stop, outcome);
         outcome.stopped = !walker.WalkSource(source->path);
         if (!outcome.stopped) pipeline.Flush();
     }
     if (outcome.stopped) {
         outcome.volume.Clear();
-    } else if (builder.Finish(request.today, source->volume.serial)) {
-        outcome.files = NumbersOf(outcome.volume.Text(0))[3];
+        return outcome;
+    }
+    if (!builder.Finish(request.today, source->volume.serial)) return outcome;
+    outcome.files = NumbersOf(outcome.volume.Text(0))[3];
+    if (keep) {
+        state.Finish();
+        next.volume = VolumeContentHash(outcome.volume, 0);
+        outcome.stateError = WriteScanState(outcome.stateFile, next);
     }
     return outcome;
 }

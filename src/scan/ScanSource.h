@@ -5,15 +5,23 @@
 // worker thread while the window paints the collection; AddScannedVolume then puts the volume
 // into the collection on the collection's own thread, just before the volume it replaces or as
 // the last volume. A scan that is stopped early builds nothing.
+//
+// A scan for a collection file keeps what it saw of the source (ScanState.h) in the user's cache,
+// per collection and volume (VolumeStore.h). An update then reads only new and changed files and
+// reuses the records of the others; it reads everything when the kept state is missing, damaged,
+// made for another version of the volume, with other settings or on another file system, when the
+// file system's times cannot tell changes (FAT), or when a full read is asked for.
 
 #include "core/CollectionTree.h"
 #include "platform/Volumes.h"
+#include "scan/CataloguedFiles.h"
 #include "scan/FileAnalyser.h"
 #include "scan/ScanProgress.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -29,6 +37,24 @@ struct ScanRequest {
     bool updateHeader = true;               // false for the temporary volume of a search
     int today = 0;                          // day number of the new volume
     int workers = 0;                        // analysing threads besides the walk; 0: none
+    // The collection file the volume belongs to; empty: nothing is kept, everything is read.
+    QString collectionFile;
+    // What shapes a file's record besides its bytes (RecordSettingsKey); empty: nothing is kept.
+    std::string recordSettings;
+    bool fullRead = false;  // read every file, whatever was kept
+    // The replaced volume's records, copied by SetReplacedVolume.
+    std::shared_ptr<const CataloguedFiles> replacedFiles;
+};
+
+// How an update used the state kept by the previous scan.
+enum class KeptState {
+    kNotKept,          // not an update, or nothing is kept for this scan
+    kUsed,             // only new and changed files were read
+    kFullRead,         // asked for
+    kMissing,
+    kDamaged,
+    kStale,            // made for another version of the volume, other settings or another file system
+    kUnreliableTimes,  // the file system's times cannot tell changes (FAT)
 };
 
 struct UnreadablePlace {
@@ -42,6 +68,12 @@ struct ScanOutcome {
     // The new volume, the root of a tree of its own; empty when stopped or without audio files.
     CollectionTree volume;
     int files = 0;  // files catalogued
+    int filesRead = 0;       // files analysed
+    int filesUnchanged = 0;  // files whose record (or skipping) was kept without reading them
+    KeptState keptState = KeptState::kNotKept;
+    // Why the state of this scan could not be kept (an errno value); 0 when it was, or none is kept.
+    int stateError = 0;
+    QString stateFile;
     // Folders that could not be listed and links that could not be followed, in walk order.
     std::vector<UnreadablePlace> unreadable;
 };
@@ -51,7 +83,8 @@ struct ScanOutcome {
 int DefaultScanWorkers();
 
 // Makes the request an update of the volume at `volume`: the new volume will take its place and,
-// scanned from the same folder, keep its name (a label the user gave it).
+// scanned from the same folder, keep its name (a label the user gave it); its records are copied
+// for the scan to reuse.
 void SetReplacedVolume(ScanRequest& request, const CollectionTree& tree, Position volume);
 
 ScanOutcome ScanSource(const VolumeTable& volumes, const ScanRequest& request, const FileAnalyserFactory& analysers,

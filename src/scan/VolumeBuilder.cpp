@@ -19,9 +19,20 @@ void VolumeBuilder::OpenFolder(std::string_view name) {
 
 void VolumeBuilder::AddFile(std::string_view name, const FileRecordFields& fields) {
     tree_.Append(int(open_.size()), BuildFileRecord(name, fields.numbers, fields.texts));
+    Count(fields.numbers);
+}
+
+void VolumeBuilder::AddRecord(std::string_view record) {
+    tree_.Append(int(open_.size()), record);
+    RecordNumberFields numbers{};
+    RecordNumbers(record, numbers);
+    Count(numbers);
+}
+
+void VolumeBuilder::Count(const RecordNumberFields& numbers) {
     Totals& totals = open_.back().totals;
-    totals.size += fields.numbers[0];
-    totals.duration += std::abs(std::int64_t(fields.numbers[1]));
+    totals.size += numbers[0];
+    totals.duration += std::abs(std::int64_t(numbers[1]));
     totals.files += 1;
 }
 

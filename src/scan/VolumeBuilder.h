@@ -20,6 +20,8 @@ public:
 
     void OpenFolder(std::string_view name);
     void AddFile(std::string_view name, const FileRecordFields& fields);
+    // A file record as it stands (kept from an earlier scan).
+    void AddRecord(std::string_view record);
     void CloseFolder();
 
     // Completes the volume record with the day and the serial number. False, with the tree
@@ -36,6 +38,7 @@ private:
     };
 
     static RecordNumberFields NumbersOf(const Totals& totals);
+    void Count(const RecordNumberFields& numbers);
 
     CollectionTree& tree_;
     std::vector<Folder> open_;  // the volume first

@@ -117,7 +117,7 @@ std::size_t DuplicateGroups::GroupSize(std::size_t group) const {
 }
 
 SearchScope EffectiveScope(const DuplicateQuery& query) {
-    return query.compareTag ? SearchScope::Files : query.scope;
+    return query.compareTag || query.compareAudio ? SearchScope::Files : query.scope;
 }
 
 // Equal keys have equal hashes, so a group lies within a run of equal hashes: sorting the small
@@ -154,6 +154,27 @@ DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const
     for (const Group& group : groups) {
         result.groupStarts.push_back(result.members.size());
         result.members.insert(result.members.end(), group.members.begin(), group.members.end());
+    }
+    return result;
+}
+
+DuplicateGroups SplitDuplicateGroups(const CollectionTree& tree, const DuplicateGroups& groups,
+                                     const DuplicateQuery& query) {
+    if (!query.compareName && !query.compareTag && !query.compareProperty) return groups;
+    DuplicateGroups result;
+    std::vector<Group> split;
+    std::vector<Position> run;
+    for (std::size_t group = 0; group < groups.GroupCount(); ++group) {
+        run.clear();
+        for (std::size_t i = groups.groupStarts[group]; i < groups.groupStarts[group] + groups.GroupSize(group); ++i) {
+            if (KeyOf(tree, groups.members[i], query)) run.push_back(groups.members[i]);
+        }
+        split.clear();
+        SplitRun(tree, query, false, run, split);
+        for (const Group& part : split) {
+            result.groupStarts.push_back(result.members.size());
+            result.members.insert(result.members.end(), part.members.begin(), part.members.end());
+        }
     }
     return result;
 }

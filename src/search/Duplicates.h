@@ -16,6 +16,9 @@ struct DuplicateQuery {
     bool compareTag = false;       // artist and title; nodes with either empty take no part
     bool compareProperty = false;  // size and duration with its sign
     SearchScope scope = SearchScope::DirectoriesAndFiles;
+    // What the files sound like, from their fingerprints (files only; FindAudioDuplicates finds
+    // these groups, SplitDuplicateGroups applies the other respects to them).
+    bool compareAudio = false;
 };
 
 struct DuplicateGroups {
@@ -29,12 +32,17 @@ struct DuplicateGroups {
     std::size_t GroupSize(std::size_t group) const;
 };
 
-// With compareTag the scope is files only, whatever the query says.
+// With compareTag or compareAudio the scope is files only, whatever the query says.
 SearchScope EffectiveScope(const DuplicateQuery& query);
 
-// The groups among the nodes from `start` on; none when no respect is compared. As a background
-// job's work, it reports the step "Sorting..." once the candidates are gathered.
+// The groups among the nodes from `start` on; none when no respect but the audio is compared. As
+// a background job's work, it reports the step "Sorting..." once the candidates are gathered.
 DuplicateGroups FindDuplicates(const CollectionTree& tree, Position start, const DuplicateQuery& query,
                                JobProgress* progress = nullptr);
+
+// Each group split into the groups of its members that agree in the name, tag and property
+// respects the query compares; parts of one member are dropped. Unchanged when it compares none.
+DuplicateGroups SplitDuplicateGroups(const CollectionTree& tree, const DuplicateGroups& groups,
+                                     const DuplicateQuery& query);
 
 }  // namespace velmora

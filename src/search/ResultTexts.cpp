@@ -54,9 +54,13 @@ std::vector<ResultColumnSpec> NameResultColumns() {
             {ResultColumn::BitRate, Msg::BitRate, 100, true}};
 }
 
-std::vector<ResultColumnSpec> DuplicateResultColumns() {
+std::vector<ResultColumnSpec> DuplicateResultColumns(const DuplicateQuery& query) {
     std::vector<ResultColumnSpec> columns = NameResultColumns();
     columns[2].column = ResultColumn::DuplicateSize;
+    if (query.compareAudio) {
+        columns.insert(columns.begin() + 2, {{ResultColumn::Volume, Msg::Volume, 200, false},
+                                             {ResultColumn::Type, Msg::Type, 100, false}});
+    }
     return columns;
 }
 
@@ -134,6 +138,7 @@ QString ResultTexts::Text(ResultColumn column, Position position) const {
     switch (column) {
         case ResultColumn::Name: return RowCaption(record, !file, showExtensions_);
         case ResultColumn::Directory: return directories_.Of(position);
+        case ResultColumn::Volume: return VolumeText(position);
         default: break;
     }
     const RecordNumberFields n = Numbers(tree_, position);
@@ -172,6 +177,14 @@ QString ResultTexts::Text(ResultColumn column, Position position) const {
         }
         default: return {};
     }
+}
+
+QString ResultTexts::VolumeText(Position position) const {
+    Position volume = position;
+    while (tree_.Level(volume) > 1) volume = tree_.Parent(volume);
+    const QString name = DisplayedName(RecordName(tree_.Text(volume)));
+    const std::optional<QByteArray> where = mounts_ ? mounts_->Where(volume) : std::nullopt;
+    return name + QStringLiteral(" (") + (where ? QFile::decodeName(*where) : MessageText(Msg::Offline)) + u')';
 }
 
 QString ResultTexts::PathLine(Position position) const {
@@ -221,6 +234,13 @@ QString DuplicateGroupText(const CollectionTree& tree, Position first, const Dup
         RecordTextViews texts;
         RecordTexts(record, texts);
         text += QStringLiteral(", ") + FromUtf8(texts[1]) + QStringLiteral(" - ") + FromUtf8(texts[0]);
+    }
+    if (query.compareAudio && !query.compareTag) {
+        RecordTextViews texts;
+        RecordTexts(record, texts);
+        text += QStringLiteral(", ") + (texts[0].empty() || texts[1].empty()
+                                             ? FromUtf8(RecordName(record))
+                                             : FromUtf8(texts[1]) + QStringLiteral(" - ") + FromUtf8(texts[0]));
     }
     if (query.compareProperty) {
         const RecordNumberFields n = Numbers(tree, first);

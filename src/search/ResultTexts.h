@@ -8,9 +8,11 @@
 #include "search/Duplicates.h"
 #include "search/PropertySearch.h"
 #include "search/TagSearch.h"
+#include "search/VolumeMounts.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -33,6 +35,7 @@ enum class ResultColumn {
     ChannelMode,
     Type,
     ValidTag,
+    Volume,  // the file's volume and where its drive is mounted, or that it is not
 };
 
 struct ResultColumnSpec {
@@ -45,7 +48,9 @@ struct ResultColumnSpec {
 // The columns of each result window in order; the tag and property windows keep only the
 // columns of the terms in use.
 std::vector<ResultColumnSpec> NameResultColumns();
-std::vector<ResultColumnSpec> DuplicateResultColumns();
+// With the audio compared, also the volume and the type of each file: which copy is better, and
+// which can be reached now.
+std::vector<ResultColumnSpec> DuplicateResultColumns(const DuplicateQuery& query = {});
 std::vector<ResultColumnSpec> TagResultColumns(const TagTerms& terms);
 std::vector<ResultColumnSpec> PropertyResultColumns(const PropertyTerms& terms);
 
@@ -94,11 +99,16 @@ public:
 
     const CollectionTree& Tree() const { return tree_; }
     const PathRule& Rule() const { return directories_.Rule(); }
+    // The Volume column tells where each volume's drive is mounted from these.
+    void SetVolumeMounts(std::shared_ptr<const VolumeMounts> mounts) { mounts_ = std::move(mounts); }
 
 private:
+    QString VolumeText(Position position) const;
+
     const CollectionTree& tree_;
     DirectoryTexts directories_;
     bool showExtensions_;
+    std::shared_ptr<const VolumeMounts> mounts_;
 };
 
 QString NameResultsCaption(const QString& searchText, std::size_t count);
@@ -107,7 +117,8 @@ QString PropertyResultsCaption(std::size_t count);
 QString DuplicateResultsCaption(std::size_t count);
 
 // The text of a group of duplicates, from its first member: name, artist - title, size and
-// duration, as far as they are compared.
+// duration, as far as they are compared; for the audio alone, artist - title, or the name of a
+// file without them.
 QString DuplicateGroupText(const CollectionTree& tree, Position first, const DuplicateQuery& query);
 
 // The texts of the value tables of the property terms.

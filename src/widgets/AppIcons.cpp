@@ -74,22 +74,43 @@ QIcon LoadIcon(AppIcon icon) {
     return {};
 }
 
-QIcon WithMarkOverlay(const QIcon& icon) {
-    static const QIcon mark = Shipped("mark");
-    QIcon marked;
+namespace {
+
+// The icon at each view size, with an overlay painted over it.
+template <typename Overlay>
+QIcon Overlaid(const QIcon& icon, Overlay&& overlay) {
+    QIcon overlaid;
     for (int size : {16, 24, 32}) {
         // An icon may have no picture of this size (the desktop's folder often has only 16
-        // pixels): it is centred, as views show it, and the mark still lands in the corner.
+        // pixels): it is centred, as views show it, and the overlay still lands in its corner.
         QPixmap canvas(size, size);
         canvas.fill(Qt::transparent);
         const QPixmap picture = icon.pixmap(size, size);
         QPainter painter(&canvas);
         painter.drawPixmap((size - picture.width()) / 2, (size - picture.height()) / 2, picture);
-        painter.drawPixmap(0, 0, mark.pixmap(size, size));  // the mark sits in its lower right
+        overlay(painter, size);
         painter.end();
-        marked.addPixmap(canvas);
+        overlaid.addPixmap(canvas);
     }
-    return marked;
+    return overlaid;
+}
+
+}  // namespace
+
+QIcon WithMarkOverlay(const QIcon& icon) {
+    static const QIcon mark = Shipped("mark");
+    // The mark sits in its lower right.
+    return Overlaid(icon, [](QPainter& painter, int size) { painter.drawPixmap(0, 0, mark.pixmap(size, size)); });
+}
+
+QIcon WithMountedOverlay(const QIcon& icon) {
+    return Overlaid(icon, [](QPainter& painter, int size) {
+        const int diameter = size / 2;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0, 90, 0), 1));
+        painter.setBrush(QColor(40, 190, 60));
+        painter.drawEllipse(QRectF(size - diameter - 0.5, 0.5, diameter, diameter));
+    });
 }
 
 }  // namespace velmora

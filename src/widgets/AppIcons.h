@@ -30,5 +30,7 @@ enum class AppIcon {
 QIcon LoadIcon(AppIcon icon);
 // The icon with the mark overlay painted over its lower right corner.
 QIcon WithMarkOverlay(const QIcon& icon);
+// The icon with a green dot in its upper right: a volume whose drive is mounted now.
+QIcon WithMountedOverlay(const QIcon& icon);
 
 }  // namespace velmora

@@ -130,10 +130,10 @@ TEST_F(ScanVerbsTest, CataloguesRealFilesAndUpdatesTheVolumeInPlace) {
 
     const CliRun stats = Cli({"stats", collection});
     EXPECT_EQ(stats.exitCode, 0);
-    EXPECT_TRUE(stats.out.contains("Volume count      2 Volume(s)\n")) << stats.out.toStdString();
-    EXPECT_TRUE(stats.out.contains("Folder count      4 Folder(s)\n"));
-    EXPECT_TRUE(stats.out.contains("File count        12 File(s)\n"));
-    EXPECT_TRUE(stats.out.contains("Average bit rate  59 Kbps\n"));  // 158 * 8 * 1.024 / 22
+    EXPECT_TRUE(stats.out.contains("Volume count       2 Volume(s)\n")) << stats.out.toStdString();
+    EXPECT_TRUE(stats.out.contains("Folder count       4 Folder(s)\n"));
+    EXPECT_TRUE(stats.out.contains("File count         12 File(s)\n"));
+    EXPECT_TRUE(stats.out.contains("Average bit rate   59 Kbps\n"));  // 158 * 8 * 1.024 / 22
 }
 
 // Folders whose names differ only in case are two sources: an update of one never replaces the

@@ -7,7 +7,7 @@ namespace {
 
 TEST(MessagesTest, BuiltinTableHoldsEveryMessageByNumber) {
     const MessageTable table = MessageTable::Builtin();
-    EXPECT_EQ(table.LineCount(), 256);  // 254 messages and two credit lines
+    EXPECT_EQ(table.LineCount(), 271);  // 269 messages and two credit lines
     EXPECT_EQ(table.Text(0), "English");
     EXPECT_EQ(table.Text(40), "");
     EXPECT_EQ(table.Text(99),
@@ -16,8 +16,10 @@ TEST(MessagesTest, BuiltinTableHoldsEveryMessageByNumber) {
     EXPECT_EQ(table.Text(234), "Auto size");
     EXPECT_EQ(table.Text(236), "Can not start the player");
     EXPECT_EQ(table.Text(241), "ID3v1 tags are written only into MPEG audio and MPEGplus files");
-    EXPECT_EQ(table.Text(253), "Font colour");
-    EXPECT_NE(table.Text(254), "?");  // a credit line, not an absent message
+    EXPECT_EQ(table.Text(251), "Folder missing");
+    EXPECT_EQ(table.Text(256), "The audio of the file can not be decoded");
+    EXPECT_EQ(table.Text(268), "Font colour");
+    EXPECT_NE(table.Text(269), "?");  // a credit line, not an absent message
 }
 
 TEST(MessagesTest, AbsentMessageIsQuestionMark) {

@@ -9,8 +9,10 @@ namespace velmora::test {
 
 CliRun Cli(const QStringList& arguments, const QString& configHome) {
     static const QTemporaryDir emptyConfig;
+    static const QTemporaryDir cache;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", configHome.isEmpty() ? emptyConfig.path() : configHome);
+    if (!environment.contains("XDG_CACHE_HOME")) environment.insert("XDG_CACHE_HOME", cache.path());
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QFileInfo("/proc/self/exe").canonicalPath() + "/../src/velmora-cli", arguments);

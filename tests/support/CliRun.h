@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs velmora-cli of the same build tree as the test program, with a settings folder of the
-// test's own (an empty one unless given), so the user's settings never change a result.
+// test's own (an empty one unless given), so the user's settings never change a result, and a
+// cache folder of the test program's own unless XDG_CACHE_HOME names one.
 
 #include <QByteArray>
 #include <QList>

@@ -21,6 +21,7 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -58,9 +59,6 @@ CoverDialog::CoverDialog(Settings& settings, const VolumeTable& volumes, const C
     preview_ = new QPrintPreviewWidget(&printer_);
 
     for (const Mount& drive : DriveList(volumes)) drives_->addItem(drive.mountPoint);
-    const QString drive = DefaultCoverDrive(volumes, settings.LastDrive, QCoreApplication::applicationDirPath());
-    if (drives_->findText(drive) < 0) drives_->addItem(drive);
-    drives_->setCurrentText(drive);
     zoom_->addItems({QStringLiteral("25 %"), QStringLiteral("50 %"), QStringLiteral("100 %"), QStringLiteral("200 %"),
                      MessageText(Msg::ZoomToFit), MessageText(Msg::ZoomToHeight), MessageText(Msg::ZoomToWidth)});
     zoom_->setCurrentIndex(ClampedZoomChoice(settings.LastZoom));
@@ -86,7 +84,7 @@ CoverDialog::CoverDialog(Settings& settings, const VolumeTable& volumes, const C
     resize(700, 800);
 
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, &CoverDialog::PaintPage);
-    connect(drives_, &QComboBox::currentTextChanged, this, &CoverDialog::Redraw);
+    connect(drives_, &QComboBox::currentTextChanged, this, &CoverDialog::ReadDisc);
     connect(zoom_, &QComboBox::currentIndexChanged, this, &CoverDialog::ApplyZoom);
     connect(print_, &QPushButton::clicked, this, &CoverDialog::PrintCover);
     connect(font_, &QPushButton::clicked, this, &CoverDialog::ChooseFont);
@@ -97,11 +95,36 @@ CoverDialog::CoverDialog(Settings& settings, const VolumeTable& volumes, const C
     ApplyZoom(zoom_->currentIndex());
     Redraw();
     AddButtonMnemonics(*this);
+    // Which drive, and what is in it: both wait for the drives.
+    reader_.Start(
+        [&volumes, stored = settings.LastDrive, fallback = QCoreApplication::applicationDirPath()](JobProgress&) {
+            const QString drive = DefaultCoverDrive(volumes, stored, fallback);
+            return std::pair(drive, ReadCoverDisc(volumes, drive));
+        },
+        [this](std::pair<QString, CoverDisc> read) {
+            const QSignalBlocker quiet(drives_);
+            if (drives_->findText(read.first) < 0) drives_->addItem(read.first);
+            drives_->setCurrentText(read.first);
+            driveChosen_ = true;
+            disc_ = std::move(read.second);
+            Redraw();
+            emit DiscRead();
+        });
+}
+
+void CoverDialog::ReadDisc() {
+    driveChosen_ = true;
+    reader_.Start([&volumes = volumes_, drive = drives_->currentText()](JobProgress&) { return ReadCoverDisc(volumes, drive); },
+                  [this](CoverDisc disc) {
+                      disc_ = std::move(disc);
+                      Redraw();
+                      emit DiscRead();
+                  });
 }
 
 void CoverDialog::Redraw() {
     const CoverOptions options = CoverOptionsFrom(settings_);
-    const CoverContent content = CoverContentFor(options, volumes_, tree_, drives_->currentText(), today_);
+    const CoverContent content = CoverContentFor(options, disc_, tree_, today_);
     page_ = LayOutCover(CoverPageBounds(PaperWidth(printer_.pageLayout())),
                         CoverDimensionsFor(options.horizontalStretch, options.verticalStretch), content,
                         CoverFontMeasurer(coverFont_));
@@ -207,7 +230,7 @@ void CoverDialog::EditOptions() {
 
 void CoverDialog::done(int result) {
     settings_.LastZoom = zoom_->currentIndex();
-    settings_.LastDrive = drives_->currentText();
+    if (driveChosen_) settings_.LastDrive = drives_->currentText();
     settings_.FontName = coverFont_.family();
     settings_.FontStyle = {coverFont_.bold(), coverFont_.italic(), coverFont_.underline(), coverFont_.strikeOut()};
     settings_.FontColor = StoredColor(color_);

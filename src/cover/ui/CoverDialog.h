@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/CollectionTree.h"
+#include "cover/CoverDocument.h"
 #include "cover/CoverLayout.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Settings.h"
 #include "platform/Volumes.h"
 
@@ -21,6 +23,8 @@ namespace velmora {
 // shown in a print preview at the chosen zoom, printed through the print dialog (which offers a
 // PDF file when there is no printer) in the cover font and its colour. Reads the drive and the
 // collection; writes only the cover settings, when it closes and after its options dialog's Ok.
+// The disc is read off the window thread, when the window opens and when another drive is chosen;
+// the preview follows.
 class CoverDialog : public QDialog {
     Q_OBJECT
 public:
@@ -39,7 +43,10 @@ public:
     const QFont& CoverFont() const { return coverFont_; }
     const QColor& CoverColor() const { return color_; }
 
-    // Lays the cover out again from the drive, the options and the font, and redraws the preview.
+    // True while the disc in the chosen drive is read.
+    bool IsReading() const { return reader_.IsRunning(); }
+    // Lays the cover out again from the disc as read, the options and the font, and redraws the
+    // preview.
     void Redraw();
     void SetCoverFont(const QFont& font);
     // Tests fix the date printed.
@@ -47,7 +54,12 @@ public:
 
     void done(int result) override;
 
+signals:
+    // The disc in the chosen drive has been read and the cover laid out.
+    void DiscRead();
+
 private:
+    void ReadDisc();
     void ApplyZoom(int choice);
     void PaintPage(QPrinter* printer);
     void PrintCover();
@@ -73,6 +85,9 @@ private:
     QFont coverFont_;
     QColor color_;
     QDate today_;
+    BackgroundJob reader_;
+    bool driveChosen_ = false;  // the drive box shows the default drive or the user's choice
+    CoverDisc disc_;
     CoverPage page_;
 };
 using TForm12 = CoverDialog;

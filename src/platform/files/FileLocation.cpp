@@ -23,8 +23,10 @@ const char* FileLocation::AtName() const {
     return folder_ ? bytes_.constData() + bytes_.lastIndexOf('/') + 1 : bytes_.constData();
 }
 
-QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
-    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+QByteArray ChildPath(const QByteArray& folder, std::string_view name) {
+    QByteArray path = folder;
+    if (!path.endsWith('/')) path += '/';
+    return path.append(name.data(), qsizetype(name.size()));
 }
 
 int OpenedFolderOf(const FileLocation& location, FileLocation& opened) {

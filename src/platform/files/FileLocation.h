@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <string_view>
 
 namespace velmora {
 
@@ -45,7 +46,10 @@ private:
 };
 
 // The path of the entry `name` of the folder at path `folder`.
-QByteArray ChildPath(const QByteArray& folder, const QByteArray& name);
+QByteArray ChildPath(const QByteArray& folder, std::string_view name);
+inline QByteArray ChildPath(const QByteArray& folder, const QByteArray& name) {
+    return ChildPath(folder, std::string_view(name.constData(), std::size_t(name.size())));
+}
 
 // The location with its folder held open: the location itself when it has one, else the folder
 // its path names (links in the folder part followed, as the user named them). 0, or an errno

@@ -1,8 +1,8 @@
 #include "scan/ui/SourceDialog.h"
 
 #include "core/Messages.h"
-#include "tools/ui/FolderTree.h"
 #include "widgets/ButtonMnemonics.h"
+#include "widgets/FolderTree.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/OkCancelButtons.h"
 
@@ -45,27 +45,38 @@ SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, c
     setFixedSize(400, 460);
 
     connect(tree_, &FolderTree::SelectionChanged, this, &SourceDialog::SelectionChanged);
+    connect(tree_, &FolderTree::PathSelected, this, &SourceDialog::AcceptWhenRead);
     tree_->SelectPath(QFile::encodeName(startFolder));
     tree_->setFocus();
     AddButtonMnemonics(*this);
 }
 
-std::optional<SourceVolume> SourceDialog::SelectedSource() const {
-    const QByteArray path = tree_->SelectedPath();
-    if (path.isEmpty()) return std::nullopt;  // the computer, the network or the trash
-    return ReadSourceVolume(volumes_, path);
-}
-
 void SourceDialog::SelectionChanged() {
-    const std::optional<SourceVolume> source = SelectedSource();
-    if (!source) {
+    source_.reset();
+    const QByteArray path = tree_->SelectedPath();
+    if (path.isEmpty()) {  // the computer, the network or the trash
+        reader_.Abandon();
         name_->clear();
         return;
     }
     const QModelIndex selected = tree_->currentIndex();
-    name_->setText(tree_->Folders().Level(selected) == kDriveLevel ? source->volume.label
-                                                                    : selected.data().toString());
+    const bool drive = tree_->Folders().Level(selected) == kDriveLevel;
+    reader_.Start([path, &volumes = volumes_](JobProgress&) { return ReadSourceVolume(volumes, path); },
+                  [this, drive, caption = selected.data().toString()](std::optional<SourceVolume> source) {
+                      source_ = std::move(source);
+                      // A name accepted while the source was read stays as the user left it.
+                      if (!acceptWhenRead_) {
+                          if (source_) {
+                              name_->setText(drive ? source_->volume.label : caption);
+                          } else {
+                              name_->clear();
+                          }
+                      }
+                      AcceptWhenRead();
+                  });
 }
+
+bool SourceDialog::IsReading() const { return tree_->IsSelecting() || reader_.IsRunning(); }
 
 void SourceDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -73,13 +84,19 @@ void SourceDialog::showEvent(QShowEvent* event) {
 }
 
 void SourceDialog::accept() {
-    std::optional<SourceVolume> source = SelectedSource();
-    if (!source) {
+    acceptWhenRead_ = true;
+    AcceptWhenRead();
+}
+
+void SourceDialog::AcceptWhenRead() {
+    if (!acceptWhenRead_ || IsReading()) return;
+    acceptWhenRead_ = false;
+    if (!source_) {
         ShowErrorMessage(MessageText(Msg::CannotReadDrive));
         return;
     }
-    const QString defaultName = QString::fromStdString(VolumeNameOf(*source, {}));
-    choice_ = SourceChoice{std::move(*source), defaultName, CustomVolumeName(name_->text())};
+    const QString defaultName = QString::fromStdString(VolumeNameOf(*source_, {}));
+    choice_ = SourceChoice{*source_, defaultName, CustomVolumeName(name_->text())};
     QDialog::accept();
 }
 

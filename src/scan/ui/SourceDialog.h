@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/BackgroundJob.h"
 #include "platform/Volumes.h"
 #include "scan/SourceVolume.h"
-#include "tools/FolderTreeModel.h"
+#include "widgets/FolderTreeModel.h"
 
 #include <QDialog>
 #include <QString>
@@ -23,7 +24,8 @@ struct SourceChoice {
 };
 
 // Picks the folder or drive to catalogue and the name of its volume. The name follows the
-// selection (the drive's label, or the folder's own name) until the user types one.
+// selection (the drive's label, or the folder's own name) until the user types one. The selected
+// source is read off the window thread; OK takes it once it has been read.
 class SourceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
 
     FolderTree& Tree() const { return *tree_; }
     QLineEdit& NameEdit() const { return *name_; }
+    // True while the folder to start on is looked up or the selected source is read.
+    bool IsReading() const;
     // Valid once the dialog was accepted.
     const std::optional<SourceChoice>& Choice() const { return choice_; }
 
@@ -42,11 +46,15 @@ protected:
 
 private:
     void SelectionChanged();
-    std::optional<SourceVolume> SelectedSource() const;
+    // Takes the selected source once nothing is read any more, after OK.
+    void AcceptWhenRead();
 
     const VolumeTable& volumes_;
     FolderTree* tree_;
     QLineEdit* name_;
+    BackgroundJob reader_;                // reads the selected source
+    std::optional<SourceVolume> source_;  // the selected source, once read
+    bool acceptWhenRead_ = false;
     std::optional<SourceChoice> choice_;
 };
 using TForm21 = SourceDialog;

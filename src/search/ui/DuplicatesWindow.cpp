@@ -38,7 +38,7 @@ private:
 
 DuplicatesWindow::DuplicatesWindow(ResultTexts texts, DuplicateGroups groups, const DuplicateQuery& query,
                                    const ResultWindowSettings& settings, QWidget* parent)
-    : ResultWindow(DuplicateResultsCaption(groups.members.size()), texts, DuplicateResultColumns(), {}, true,
+    : ResultWindow(DuplicateResultsCaption(groups.members.size()), texts, DuplicateResultColumns(query), {}, true,
                    [this, query, &tree = texts.Tree(), driveRoot = texts.Rule().driveRoot](
                        const std::vector<Position>&) { return DuplicateListFile(tree, groups_, query, driveRoot); },
                    settings, parent),

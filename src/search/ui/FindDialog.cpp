@@ -183,9 +183,10 @@ QWidget* FindDialog::BuildDuplicatesPage() {
     auto* page = new QWidget(this);
     auto* compare = new QGroupBox(MessageText(Msg::Compare), page);
     auto* compareLayout = new QVBoxLayout(compare);
-    const Msg labels[] = {Msg::SearchName, Msg::Property, Msg::Tag};
-    const bool values[] = {settings_.CompareName, settings_.CompareProperty, settings_.CompareTag};
-    for (int respect = 0; respect < 3; ++respect) {
+    const Msg labels[] = {Msg::SearchName, Msg::Property, Msg::Tag, Msg::SameAudio};
+    const bool values[] = {settings_.CompareName, settings_.CompareProperty, settings_.CompareTag,
+                           settings_.CompareAudio};
+    for (int respect = 0; respect < 4; ++respect) {
         auto* check = new QCheckBox(MessageText(labels[respect]), compare);
         check->setChecked(values[respect]);
         compareChecks_[std::size_t(respect)] = check;
@@ -206,9 +207,10 @@ void FindDialog::UpdateEnabling() {
             if (list) list->setEnabled(propertyChecks_[std::size_t(term)]->isChecked());
         }
     }
-    const bool tagCompared = compareChecks_[2]->isChecked();
-    for (QWidget* button : duplicateScopeButtons_) button->setEnabled(!tagCompared);
-    if (tagCompared) duplicateScope_->button(int(SearchScope::Files))->setChecked(true);
+    // Tags and sounds belong to files only.
+    const bool filesOnly = compareChecks_[2]->isChecked() || compareChecks_[3]->isChecked();
+    for (QWidget* button : duplicateScopeButtons_) button->setEnabled(!filesOnly);
+    if (filesOnly) duplicateScope_->button(int(SearchScope::Files))->setChecked(true);
 
     bool enabled = false;
     switch (pages_->currentIndex()) {
@@ -258,6 +260,7 @@ void FindDialog::StoreSettings() {
     settings_.CompareName = compareChecks_[0]->isChecked();
     settings_.CompareProperty = compareChecks_[1]->isChecked();
     settings_.CompareTag = compareChecks_[2]->isChecked();
+    settings_.CompareAudio = compareChecks_[3]->isChecked();
     settings_.DuplicateArea = duplicateScope_->checkedId();
     settings_.FindArea = pages_->currentIndex();
 }

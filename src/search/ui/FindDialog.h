@@ -65,7 +65,7 @@ private:
     std::array<QCheckBox*, 6> propertyChecks_{};
     std::array<std::array<QComboBox*, 2>, 6> propertyLists_{};
     std::array<QLineEdit*, 6> tagTexts_{};
-    std::array<QCheckBox*, 3> compareChecks_{};  // Name, Property, Tag
+    std::array<QCheckBox*, 4> compareChecks_{};  // Name, Property, Tag, Same audio
     QButtonGroup* duplicateScope_ = nullptr;
     std::array<QWidget*, 3> duplicateScopeButtons_{};
     QPushButton* find_;

@@ -50,8 +50,9 @@ ResultChoice ShowPropertyResults(const CollectionTree& tree, std::vector<Positio
 
 ResultChoice ShowDuplicateResults(const CollectionTree& tree, DuplicateGroups groups, const DuplicateQuery& query,
                                   const ResultView& view) {
-    DuplicatesWindow window(ResultTexts(tree, view.rule, view.showExtensions), std::move(groups), query,
-                            view.window, view.parent);
+    ResultTexts texts(tree, view.rule, view.showExtensions);
+    texts.SetVolumeMounts(view.volumeMounts);
+    DuplicatesWindow window(std::move(texts), std::move(groups), query, view.window, view.parent);
     return Run(window);
 }
 

@@ -10,6 +10,7 @@
 #include "search/TagSearch.h"
 #include "search/ui/ResultWindow.h"
 
+#include <memory>
 #include <vector>
 
 namespace velmora {
@@ -25,6 +26,7 @@ struct ResultView {
     bool showExtensions = false;
     ResultWindowSettings window;
     QWidget* parent = nullptr;
+    std::shared_ptr<const VolumeMounts> volumeMounts;  // for the Volume column of audio duplicates
 };
 
 ResultChoice ShowNameResults(const CollectionTree& tree, std::vector<Position> found, const NameQuery& query,

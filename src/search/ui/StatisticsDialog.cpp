@@ -1,6 +1,7 @@
 #include "search/ui/StatisticsDialog.h"
 
 #include "core/Messages.h"
+#include "fingerprint/FingerprintedFiles.h"
 #include "widgets/ButtonMnemonics.h"
 #include "widgets/WaitWindow.h"
 
@@ -12,7 +13,7 @@
 
 namespace velmora {
 
-StatisticsDialog::StatisticsDialog(const std::array<StatisticRow, 7>& rows, QWidget* parent) : QDialog(parent) {
+StatisticsDialog::StatisticsDialog(std::span<const StatisticRow> rows, QWidget* parent) : QDialog(parent) {
     setWindowTitle(MessageText(Msg::Statistics));
     auto* grid = new QGridLayout;
     for (int row = 0; row < int(rows.size()); ++row) {
@@ -32,14 +33,15 @@ StatisticsDialog::StatisticsDialog(const std::array<StatisticRow, 7>& rows, QWid
     AddButtonMnemonics(*this);
 }
 
-void ShowStatistics(const CollectionTree& tree, QWidget* parent) {
-    std::array<StatisticRow, 7> rows;
+void ShowStatistics(const CollectionTree& tree, const QString& collectionFile, QWidget* parent) {
+    std::vector<StatisticRow> rows;
     if (tree.Count() > 5000) {
         const WaitWindowScope wait(MessageText(Msg::Scanning));
         SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
-        rows = RunBehindWaitWindow([&tree](JobProgress&) { return CollectionStatistics(tree); });
+        rows = RunBehindWaitWindow(
+            [&tree, collectionFile](JobProgress&) { return StatisticsWithFingerprints(tree, collectionFile); });
     } else {
-        rows = CollectionStatistics(tree);
+        rows = StatisticsWithFingerprints(tree, collectionFile);
     }
     StatisticsDialog dialog(rows, parent);
     dialog.exec();

@@ -2,11 +2,11 @@
 
 #include "platform/Settings.h"
 #include "tools/CheckTool.h"
-#include "tools/ui/DriveFolderPicker.h"
 #include "widgets/ButtonMnemonics.h"
+#include "widgets/DriveFolderPicker.h"
 #include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +24,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("Check");
 constexpr int kPathColumnWidth = 350;
+
+// What a check hands back to the window when it ends.
+struct CheckOutcome {
+    std::vector<CheckProblem> problems;
+    CheckSummary summary;
+};
 
 bool IsCheckedFile(const QByteArray& name) {
     static const QRegularExpression mask(QStringLiteral("\\.mp.$"), QRegularExpression::CaseInsensitiveOption);
@@ -83,18 +89,27 @@ void CheckDialog::RunCheck() {
     setEnabled(false);
     problems_->clear();
     summary_->clear();
-    CheckTool tool;
-    tool.OnFolder = [this](const QByteArray& folder) {
-        setWindowTitle(kCaption + QStringLiteral(": ") + QFile::decodeName(folder));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    for (const CheckProblem& problem : tool.Check(QFile::encodeName(folder))) {
+    // The check runs off the window thread; each folder it enters reaches the caption in turn.
+    BackgroundJob job;
+    connect(&job, &BackgroundJob::StepReported, this,
+            [this](const QString& folder) { setWindowTitle(kCaption + QStringLiteral(": ") + folder); });
+    CheckOutcome outcome;
+    job.Start(
+        [folder](JobProgress& progress) {
+            CheckTool tool;
+            tool.OnFolder = [&progress](const QByteArray& entered) { progress.Step(QFile::decodeName(entered)); };
+            std::vector<CheckProblem> problems = tool.Check(folder);
+            return CheckOutcome{std::move(problems), tool.Summary()};
+        },
+        [&outcome](CheckOutcome finished) { outcome = std::move(finished); });
+    WaitForJob(job);
+    for (const CheckProblem& problem : outcome.problems) {
         auto* row = new QTreeWidgetItem(problems_, {QFile::decodeName(problem.path), CheckProblemText(problem)});
         row->setToolTip(0, row->text(0));
     }
     problems_->resizeColumnToContents(0);
     problems_->setColumnWidth(0, std::max(kPathColumnWidth, problems_->columnWidth(0)));
-    summary_->setText(CheckSummaryText(tool.Summary()));
+    summary_->setText(CheckSummaryText(outcome.summary));
     setEnabled(true);
     setWindowTitle(kCaption);
 }

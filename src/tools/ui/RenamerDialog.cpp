@@ -6,7 +6,7 @@
 #include "tools/NameBuilder.h"
 #include "tools/ui/FileErrorWindow.h"
 #include "tools/ui/FilterDialog.h"
-#include "tools/ui/FolderTree.h"
+#include "widgets/FolderTree.h"
 #include "tools/ui/RenamerListModel.h"
 #include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
@@ -24,7 +24,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -39,11 +38,31 @@ constexpr Msg kFieldNames[] = {Msg::Title, Msg::Artist, Msg::Album, Msg::Track, 
 
 QString Display(const QByteArray& bytes) { return QFile::decodeName(bytes); }
 
+// Keeps a view from painting while a job changes what it shows.
+class PaintPause {
+public:
+    explicit PaintPause(QWidget* view) : view_(view) { view_->setUpdatesEnabled(false); }
+    ~PaintPause() { view_->setUpdatesEnabled(true); }
+    PaintPause(const PaintPause&) = delete;
+    PaintPause& operator=(const PaintPause&) = delete;
+
+private:
+    QWidget* view_;
+};
+
 }  // namespace
+
+template <class Work>
+auto RenamerDialog::OffWindowThread(Work work) {
+    const WaitWindowScope wait(windowTitle());
+    const PaintPause pause(list_);
+    return RunBehindWaitWindow(std::move(work));
+}
 
 RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWidget* parent,
                              const QString& journalPath, const QString& filterPath)
-    : QDialog(parent), settings_(settings), journal_(journalPath), renamer_(journal_, settings.PreferTag),
+    : QDialog(parent), settings_(settings), journal_(std::make_shared<RenameJournal>(journalPath)),
+      renamer_(*journal_, settings.PreferTag),
       filterPath_(filterPath), tree_(new FolderTree(volumes)), pattern_(new QLineEdit), patternMenu_(new QMenu(this)),
       list_(new QTableView), model_(new RenamerListModel(renamer_, this)),
       rename_(new QPushButton(MessageText(Msg::Rename))), restore_(new QPushButton(MessageText(Msg::Restore))),
@@ -138,43 +157,44 @@ RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWi
 
     pattern_->setText(settings_.LastMacro);
     // Selecting the folder in the tree loads it; without one the list stays empty and disabled.
-    if (!tree_->SelectPath(QFile::encodeName(settings_.LastEditDir)).isValid()) LoadFolder(tree_->SelectedPath());
+    connect(tree_, &FolderTree::PathSelected, this, [this](const QModelIndex& found) {
+        if (!std::exchange(selectingStart_, false)) return;
+        if (!found.isValid()) LoadFolder(tree_->SelectedPath());
+    });
+    tree_->SelectPath(QFile::encodeName(settings_.LastEditDir));
     AddButtonMnemonics(*this);
 }
 
+// A read under way is abandoned: it holds the journal, and nobody waits for it.
 RenamerDialog::~RenamerDialog() {
-    if (loader_) loader_->wait();
+    if (loader_.IsRunning()) HideWaitWindow();
 }
 
 void RenamerDialog::LoadFolder(const QByteArray& folder) {
     wantedFolder_ = folder;
     ShowFolder({});  // empty and disabled while the folder is read
-    if (!loader_) StartLoading();
+    if (!loader_.IsRunning()) StartLoading();
 }
 
 void RenamerDialog::StartLoading() {
     loadingFolder_ = wantedFolder_;
     ShowWaitWindow(MessageText(Msg::Loading));
     SetWaitText(MessageText(Msg::PleaseWait) + QStringLiteral("..."));
-    auto read = std::make_shared<RenamerFolder>();
-    loader_ = QThread::create([read, folder = loadingFolder_, journal = &journal_, preferTag = settings_.PreferTag] {
-        *read = ReadRenamerFolder(folder, *journal, preferTag);
-    });
-    loader_->setParent(this);
-    connect(loader_, &QThread::finished, this, [this, read] {
-        loader_->deleteLater();
-        loader_ = nullptr;
-        if (loadingFolder_ != wantedFolder_) {  // another folder was chosen meanwhile
-            StartLoading();
-            return;
-        }
-        HideWaitWindow();
-        ShowFolder(std::move(*read));
-        if (renamer_.Journal().state == JournalState::kUnreadable) {
-            ShowErrorMessage(MessageText(Msg::CannotOpenFile) + QStringLiteral(": ") + journal_.Path());
-        }
-    });
-    loader_->start();
+    loader_.Start(
+        [folder = loadingFolder_, journal = journal_, preferTag = settings_.PreferTag](JobProgress&) {
+            return ReadRenamerFolder(folder, *journal, preferTag);
+        },
+        [this](RenamerFolder read) {
+            if (loadingFolder_ != wantedFolder_) {  // another folder was chosen meanwhile
+                StartLoading();
+                return;
+            }
+            HideWaitWindow();
+            ShowFolder(std::move(read));
+            if (renamer_.Journal().state == JournalState::kUnreadable) {
+                ShowErrorMessage(MessageText(Msg::CannotOpenFile) + QStringLiteral(": ") + journal_->Path());
+            }
+        });
 }
 
 void RenamerDialog::ShowFolder(RenamerFolder folder) {
@@ -238,18 +258,30 @@ void RenamerDialog::RenameSelected() {
     const std::string pattern = pattern_->text().trimmed().toStdString();
     settings_.LastMacro = QString::fromStdString(pattern);
     settings_.LastEditDir = Display(renamer_.Folder());
-    std::vector<std::size_t> done;
-    renamer_.RenameByPattern(SelectedEntries(), pattern, table_, [&](std::size_t entry, const RenameResult& result) {
-        return TakeResult(entry, result, done);
+    RunBatch([&, entries = SelectedEntries()](const RenameProgress& progress) {
+        renamer_.RenameByPattern(entries, pattern, table_, progress);
     });
-    ShowRenamed(done);
 }
 
 void RenamerDialog::RestoreSelected() {
     std::vector<std::size_t> entries = SelectedEntries();
     std::erase_if(entries, [this](std::size_t entry) { return !renamer_.Entries()[entry].Changed(); });
+    RunBatch([&](const RenameProgress& progress) { renamer_.Restore(entries, progress); });
+}
+
+void RenamerDialog::RunBatch(const std::function<void(const RenameProgress&)>& batch) {
     std::vector<std::size_t> done;
-    renamer_.Restore(entries, [&](std::size_t entry, const RenameResult& result) { return TakeResult(entry, result, done); });
+    OffWindowThread([&](JobProgress&) {
+        batch([&](std::size_t entry, const RenameResult& result) {
+            bool goOn = true;
+            QMetaObject::invokeMethod(this, [&] {
+                list_->setUpdatesEnabled(true);  // the list shows the progress behind a message
+                goOn = TakeResult(entry, result, done);
+                list_->setUpdatesEnabled(false);
+            }, Qt::BlockingQueuedConnection);
+            return goOn;
+        });
+    });
     ShowRenamed(done);
 }
 
@@ -257,7 +289,8 @@ void RenamerDialog::RenameByHand(std::size_t entry, const QString& typed) {
     if (typed.isEmpty()) return;  // an emptied caption keeps the name
     const QByteArray current = renamer_.Entries()[entry].name;
     const QByteArray path = renamer_.PathOf(entry);
-    const RenameResult result = renamer_.RenameTo(entry, TypedFileName(current, QFile::encodeName(typed)));
+    const QByteArray name = TypedFileName(current, QFile::encodeName(typed));
+    const RenameResult result = OffWindowThread([&](JobProgress&) { return renamer_.RenameTo(entry, name); });
     if (result.outcome != RenameOutcome::kRenamed && result.outcome != RenameOutcome::kUnchanged) {
         ReportFailure(result, path, false);
     }
@@ -273,17 +306,28 @@ void RenamerDialog::DeleteSelected() {
     }
     std::vector<std::size_t> entries = SelectedEntries();
     std::sort(entries.rbegin(), entries.rend());  // from the last: the entries before keep their places
-    bool cancelled = false;
-    for (const std::size_t entry : entries) {
-        const QByteArray path = renamer_.PathOf(entry);
-        const int error = model_->DeleteEntry(entry);  // the row goes with the entry
-        if (error != 0) {
+    std::size_t next = 0;
+    while (next < entries.size()) {
+        // The files are deleted off the window thread, up to the first that cannot be.
+        const std::vector<int> errors = OffWindowThread([&, first = next](JobProgress&) {
+            std::vector<int> results;
+            for (std::size_t i = first; i < entries.size(); ++i) {
+                results.push_back(renamer_.DeleteFile(entries[i]));
+                if (results.back() != 0) break;
+            }
+            return results;
+        });
+        for (const int error : errors) {
+            const std::size_t entry = entries[next++];
+            if (error == 0) {
+                model_->RemoveEntry(entry);  // the row goes with the entry
+                continue;
+            }
             const Msg text = error == ENOENT ? Msg::FileDoesNotExist : Msg::CannotOpenFile;
-            cancelled = !ShowFileError(MessageText(text) + QStringLiteral(": ") + Display(path), true);
+            if (!ShowFileError(MessageText(text) + QStringLiteral(": ") + Display(renamer_.PathOf(entry)), true)) return;
         }
-        if (cancelled) break;
     }
-    if (!cancelled) UpdateButtons();
+    UpdateButtons();
 }
 
 void RenamerDialog::OpenFile(const QModelIndex& index) {

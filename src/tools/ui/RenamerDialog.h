@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BackgroundJob.h"
 #include "platform/Settings.h"
 #include "tools/FilterTable.h"
 #include "tools/FolderRenamer.h"
@@ -7,11 +8,13 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
-class QThread;
 
 namespace velmora {
 
@@ -22,7 +25,7 @@ class VolumeTable;
 // The file renamer: a folder tree, the name pattern with its legend, the folder's MPEG audio and
 // MPEGplus files with their tags, and Rename, Restore, Delete, Filter and Close. Renames go
 // through the rename journal (restorable after the window closes); vlm.flt is written on close.
-// A folder is read (files, tags, journal) on a thread of its own while the wait window shows.
+// A folder is read (files, tags, journal) as a background job while the wait window shows.
 class RenamerDialog : public QDialog {
     Q_OBJECT
 public:
@@ -42,7 +45,8 @@ public:
 
     // Lists a folder's files (the folder tree's selection calls it), once read.
     void LoadFolder(const QByteArray& folder);
-    bool IsLoading() const { return loader_ != nullptr; }
+    // True while the folder of the last start is looked up in the tree or a folder is read.
+    bool IsLoading() const { return selectingStart_ || loader_.IsRunning(); }
     void RenameSelected();
     void RestoreSelected();
     void DeleteSelected();
@@ -59,6 +63,13 @@ private:
     // Collects an entry renamed or left unchanged in done, reports one that failed (deselecting
     // done first); false when the user chose Cancel.
     bool TakeResult(std::size_t entry, const RenameResult& result, std::vector<std::size_t>& done);
+    // Runs work(JobProgress&) behind the wait window, the list not painted meanwhile: the work
+    // may change the entries it shows. Returns its result.
+    template <class Work>
+    auto OffWindowThread(Work work);
+    // Runs a batch of renames or restores off the window thread behind the wait window, its
+    // results taken on the window thread one by one (a failure asks the user there).
+    void RunBatch(const std::function<void(const RenameProgress&)>& batch);
     // After a rename or restore: deselects the entries done, shows the new names in sort order.
     void ShowRenamed(const std::vector<std::size_t>& done);
     void RenameByHand(std::size_t entry, const QString& typed);
@@ -69,7 +80,7 @@ private:
     void SaveFilterTable();
 
     Settings& settings_;
-    RenameJournal journal_;
+    std::shared_ptr<RenameJournal> journal_;  // shared with a read under way
     FolderRenamer renamer_;
     ReplacementTable table_;
     QString filterPath_;
@@ -83,7 +94,8 @@ private:
     QPushButton* restore_;
     QPushButton* delete_;
     QPushButton* filter_;
-    QThread* loader_ = nullptr;  // reading loadingFolder_
+    bool selectingStart_ = true;  // the tree looks up the folder of the last start
+    BackgroundJob loader_;        // reading loadingFolder_
     QByteArray loadingFolder_;
     QByteArray wantedFolder_;    // the folder to show once read
 };

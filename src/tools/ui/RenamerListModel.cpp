@@ -64,8 +64,7 @@ void RenamerListModel::EntriesChanged() {
     if (!order_.empty()) emit dataChanged(index(0, 0), index(int(order_.size()) - 1, kColumns - 1));
 }
 
-int RenamerListModel::DeleteEntry(std::size_t entry) {
-    if (const int error = renamer_.DeleteFile(entry)) return error;
+void RenamerListModel::RemoveEntry(std::size_t entry) {
     const auto row = std::find(order_.begin(), order_.end(), entry);
     beginRemoveRows({}, int(row - order_.begin()), int(row - order_.begin()));
     renamer_.RemoveEntry(entry);
@@ -74,7 +73,6 @@ int RenamerListModel::DeleteEntry(std::size_t entry) {
         if (later > entry) --later;
     }
     endRemoveRows();
-    return 0;
 }
 
 int RenamerListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(order_.size()); }

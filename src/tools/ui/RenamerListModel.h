@@ -29,8 +29,8 @@ public:
     Qt::SortOrder SortOrder() const { return sortOrder_; }
     // Tells the views that the entries' names and marks may have changed.
     void EntriesChanged();
-    // Deletes the entry's file and, when that worked, its row; 0, else an errno value.
-    int DeleteEntry(std::size_t entry);
+    // Removes an entry whose file was deleted, with its row.
+    void RemoveEntry(std::size_t entry);
 
     // Called for an edit of a caption; the rename itself is the window's.
     std::function<void(std::size_t entry, const QString& typed)> OnCaptionEdited;

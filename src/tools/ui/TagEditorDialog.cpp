@@ -4,10 +4,11 @@
 #include "audio/Id3v1.h"
 #include "core/MessageIds.h"
 #include "core/Messages.h"
-#include "tools/ui/DriveFolderPicker.h"
+#include "widgets/DriveFolderPicker.h"
 #include "tools/ui/FileErrorWindow.h"
 #include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -102,13 +103,22 @@ void TagEditorDialog::ClearEdits() {
 void TagEditorDialog::ShowCurrentFile() {
     ClearEdits();
     const int row = picker_->Files()->currentRow();
-    if (row < 0) return;
-    TID3v1Tag tag;
-    if (!tag.LoadFromFile(picker_->FilePath(row)) || !tag.Exists()) return;
-    const std::string* texts[] = {&tag.Title(), &tag.Artist(), &tag.Album(), nullptr, &tag.Year(), &tag.Comment()};
-    for (int field = 0; field < kTagFieldCount; ++field) {
-        edits_[field]->setText(texts[field] ? QString::fromStdString(*texts[field]) : QString::number(tag.Track()));
+    if (row < 0) {
+        reader_.Abandon();
+        return;
     }
+    reader_.Start(
+        [path = picker_->FilePath(row)](JobProgress&) {
+            TID3v1Tag tag;
+            return tag.LoadFromFile(path) && tag.Exists() ? std::optional(tag) : std::nullopt;
+        },
+        [this](const std::optional<TID3v1Tag>& tag) {
+            if (!tag) return;
+            const std::string* texts[] = {&tag->Title(), &tag->Artist(), &tag->Album(), nullptr, &tag->Year(), &tag->Comment()};
+            for (int field = 0; field < kTagFieldCount; ++field) {
+                edits_[field]->setText(texts[field] ? QString::fromStdString(*texts[field]) : QString::number(tag->Track()));
+            }
+        });
 }
 
 QString TagEditorDialog::Status() const { return status_->text(); }
@@ -116,16 +126,36 @@ QString TagEditorDialog::Status() const { return status_->text(); }
 bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure,
                                       int& done) {
     QListWidget* files = picker_->Files();
+    std::vector<int> rows;
+    std::vector<FileLocation> paths;
     for (int row = 0; row < files->count(); ++row) {
         if (!files->item(row)->isSelected()) continue;
-        const FileLocation path = picker_->FilePath(row);
-        const TagWriteOutcome outcome = write(path);
-        if (outcome.result == TagWriteResult::kDone) {
-            files->item(row)->setSelected(false);
-            ++done;
-            continue;
+        rows.push_back(row);
+        paths.push_back(picker_->FilePath(row));
+    }
+    std::size_t next = 0;
+    while (next < paths.size()) {
+        // The files are written off the window thread, up to the first that fails.
+        const std::vector<TagWriteOutcome> outcomes = [&, first = next] {
+            const WaitWindowScope wait(windowTitle());
+            return RunBehindWaitWindow([&](JobProgress&) {
+                std::vector<TagWriteOutcome> written;
+                for (std::size_t file = first; file < paths.size(); ++file) {
+                    written.push_back(write(paths[file]));
+                    if (written.back().result != TagWriteResult::kDone) break;
+                }
+                return written;
+            });
+        }();
+        for (const TagWriteOutcome& outcome : outcomes) {
+            const std::size_t file = next++;
+            if (outcome.result == TagWriteResult::kDone) {
+                files->item(rows[file])->setSelected(false);
+                ++done;
+            } else if (!ShowFileError(TagWriteFailureText(outcome, failure, paths[file]), true)) {
+                return false;
+            }
         }
-        if (!ShowFileError(TagWriteFailureText(outcome, failure, path), true)) return false;
     }
     return true;
 }

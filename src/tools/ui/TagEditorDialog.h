@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MessageIds.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Settings.h"
 #include "tools/TagBatch.h"
 
@@ -36,6 +37,8 @@ public:
     QPushButton* RemoveButton() const { return remove_; }
     // What the last Save or Remove did.
     QString Status() const;
+    // True while the current file's tag is read.
+    bool IsReading() const { return reader_.IsRunning(); }
 
     void SaveSelected();
     void RemoveSelected();
@@ -45,6 +48,7 @@ protected:
 
 private:
     void UpdateEnabling();
+    // Shows the current file's tag once it has been read off the window thread.
     void ShowCurrentFile();
     void ClearEdits();
     // Runs a write over the selected rows in list order, counting the files done; false when
@@ -58,6 +62,7 @@ private:
     QPushButton* save_;
     QPushButton* remove_;
     QLabel* status_;
+    BackgroundJob reader_;  // reads the current file's tag
 };
 using TForm16 = TagEditorDialog;
 

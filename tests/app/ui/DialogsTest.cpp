@@ -101,7 +101,7 @@ private slots:
             dialog.accept();
         });
         const test::Heartbeat again;
-        ShowStatistics(tree, nullptr);
+        ShowStatistics(tree, {}, nullptr);
         QVERIFY2(again.Served(), again.Report());
         QCOMPARE(folders, QString("1 Folder(s)"));
     }
@@ -204,6 +204,8 @@ private slots:
         QCOMPARE(settings.AutoBackup, !defaults.AutoBackup);
         QCOMPARE(settings.ValidFiles, !defaults.ValidFiles);
         QCOMPARE(settings.GuessedEncoder, !defaults.GuessedEncoder);
+        QCOMPARE(settings.UpdateMounted, !defaults.UpdateMounted);
+        QCOMPARE(settings.Fingerprint, !defaults.Fingerprint);
         QCOMPARE(settings.AutoOpen, !defaults.AutoOpen);
         QCOMPARE(settings.UseWindowSettings, !defaults.UseWindowSettings);
         QCOMPARE(settings.PreferTag, 2);

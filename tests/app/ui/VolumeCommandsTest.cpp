@@ -133,8 +133,8 @@ private slots:
     void VolumeListShowsItsColumnsAndSortsByThem() {
         Open(test::WriteSampleCollection);  // MUSIC\Rock 8448 KiB, 540 s; Tapes 100 KiB, 60 s
         std::vector<Position> shown;
-        VolumeListDialog dialog(Tree(), {false, true, false}, [&shown](Position volume) { shown.push_back(volume); },
-                                window_.get());
+        VolumeListDialog dialog(Tree(), {false, true, false, {{1, "/media/music"}}},
+                                [&shown](Position volume) { shown.push_back(volume); }, window_.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QAbstractItemModel* model = dialog.List()->model();
@@ -145,11 +145,13 @@ private slots:
         };
         QStringList headers;
         for (int column = 0; column < model->columnCount(); ++column) headers << model->headerData(column, Qt::Horizontal).toString();
-        QCOMPARE(headers, QStringList({"Volume", "Date", "Size", "Duration", "Bit rate"}));
-        QCOMPARE(row(0), QStringList({"MUSIC", FormatVolumeDate(36526), "8.25 Mb", "00:09:00", "128 Kbps ABR"}));
-        QCOMPARE(row(1), QStringList({"Tapes", FormatVolumeDate(36600), "0.10 Mb", "00:01:00", "013 Kbps ABR"}));
+        QCOMPARE(headers, QStringList({"Volume", "Date", "Size", "Duration", "Bit rate", "Drive"}));
+        QCOMPARE(row(0),
+                 QStringList({"MUSIC", FormatVolumeDate(36526), "8.25 Mb", "00:09:00", "128 Kbps ABR", "/media/music"}));
+        QCOMPARE(row(1), QStringList({"Tapes", FormatVolumeDate(36600), "0.10 Mb", "00:01:00", "013 Kbps ABR", ""}));
         QVERIFY(!model->index(0, 0).data(Qt::DecorationRole).isValid());  // no volume is marked
         QCOMPARE(model->index(0, 4).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, int(Qt::AlignRight));
+        QCOMPARE(model->index(0, 5).data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft, int(Qt::AlignLeft));
         QVERIFY(dialog.List()->showGrid());
         QCOMPARE(dialog.List()->currentIndex().row(), 0);
         QVERIFY(!dialog.List()->horizontalHeader()->isSortIndicatorShown());

@@ -15,7 +15,7 @@
 #include "support/ModalAnswers.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestData.h"
-#include "tools/ui/FolderTree.h"
+#include "widgets/FolderTree.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -57,6 +57,7 @@ std::shared_ptr<QStringList> AnswerMessages(std::vector<int> buttons) {
 // Picks the folder the dialog opened on, with the name typed (none: the name it proposed).
 void AcceptSourceDialog(std::optional<QString> name = std::nullopt, QString* caption = nullptr) {
     WhenShown<SourceDialog>([name, caption](SourceDialog& dialog) {
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.IsReading(); }));  // the name it proposes is in
         if (caption) *caption = dialog.windowTitle();
         if (name) dialog.NameEdit().setText(*name);
         dialog.findChild<QDialogButtonBox*>()->buttons().first()->click();

@@ -33,6 +33,11 @@ private:
     test::FakeVolumeTable volumes_;
     CollectionTree tree_ = test::HeaderOnlyTree();
 
+    // Serves events until the dialog has read the disc in its drive.
+    static bool DiscRead(const CoverDialog& dialog) {
+        return QTest::qWaitFor([&] { return !dialog.IsReading(); });
+    }
+
     std::vector<QString> Texts(const CoverDialog& dialog) {
         std::vector<QString> texts;
         for (const CoverText& text : dialog.Page().texts) texts.push_back(text.text);
@@ -53,6 +58,7 @@ private slots:
         settings.Stretch = {300, 100};  // out of range: taken as 105
         settings.LastZoom = 99;
         CoverDialog dialog(settings, volumes_, tree_);
+        QVERIFY(DiscRead(dialog));
         dialog.SetToday(QDate(2026, 3, 7));
         QCOMPARE(dialog.DriveBox()->currentText(), disc_);  // the CD-ROM drive
         QCOMPARE(dialog.ZoomBox()->currentIndex(), 4);
@@ -78,6 +84,7 @@ private slots:
     void OptionsOkStoresAndRedrawsCancelDoesNot() {
         Settings settings;
         CoverDialog dialog(settings, volumes_, tree_);
+        QVERIFY(DiscRead(dialog));
         test::WhenShown<CoverOptionsDialog>([](CoverOptionsDialog& options) {
             QVERIFY(!options.LabelEdit()->isEnabled());
             options.LabelBox()->setChecked(true);
@@ -106,6 +113,7 @@ private slots:
     void FontDialogStartsOnThePrintedFontAndApplyRedraws() {
         Settings settings;  // "Arial", which fontconfig substitutes
         CoverDialog dialog(settings, volumes_, tree_);
+        QVERIFY(DiscRead(dialog));
         const QString printed = QFontInfo(dialog.CoverFont()).family();
         const int lineHeight = dialog.Page().texts.at(0).box.height();
         QString shown;

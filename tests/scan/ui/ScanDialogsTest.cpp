@@ -7,11 +7,12 @@
 #include "scan/ui/SourceDialog.h"
 #include "platform/BackgroundJob.h"
 #include "support/FakeVolumeTable.h"
+#include "support/FolderTreeSelection.h"
 #include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
 #include "support/ScanFakes.h"
 #include "support/TestData.h"
-#include "tools/ui/FolderTree.h"
+#include "widgets/FolderTree.h"
 #include "widgets/MessageWindow.h"
 
 #include <QDialogButtonBox>
@@ -39,6 +40,11 @@ bool ScanDialogVisible() {
         if (qobject_cast<ScanDialog*>(widget) && widget->isVisible()) return true;
     }
     return false;
+}
+
+// Serves events until the dialog has selected its folder and read the source.
+bool Read(const SourceDialog& dialog) {
+    return QTest::qWaitFor([&] { return !dialog.IsReading(); });
 }
 
 }  // namespace
@@ -69,6 +75,7 @@ private slots:
 
     void TheNameFollowsTheSelection() {
         SourceDialog dialog(volumes_, "Add volume", music_, Places());
+        QVERIFY(Read(dialog));
         QCOMPARE(dialog.windowTitle(), QString("Add volume"));
         QCOMPARE(dialog.Tree().SelectedPath(), QFile::encodeName(music_));
         QCOMPARE(dialog.NameEdit().text(), QString("Music"));
@@ -78,7 +85,8 @@ private slots:
             QString name;
         } cases[] = {{disc_, "DISC"}, {noDisc_, ""}, {music_ + "/Live", "Live"}};
         for (const auto& [path, name] : cases) {
-            QVERIFY(dialog.Tree().SelectPath(QFile::encodeName(path)).isValid());
+            QVERIFY(test::SelectAndWait(dialog.Tree(), QFile::encodeName(path)).isValid());
+            QVERIFY(Read(dialog));
             QCOMPARE(dialog.NameEdit().text(), name);
         }
     }
@@ -88,10 +96,12 @@ private slots:
         std::shared_ptr<test::SeenMessage> error;
         bool openAfterError = false;
         WhenShown<SourceDialog>([&](SourceDialog& dialog) {
+            QVERIFY(Read(dialog));
             error = AnswerNextMessage(1);
             ClickOk(dialog);
             openAfterError = dialog.isVisible();
-            dialog.Tree().SelectPath(QFile::encodeName(music_));
+            QVERIFY(test::SelectAndWait(dialog.Tree(), QFile::encodeName(music_)).isValid());
+            QVERIFY(Read(dialog));
             dialog.NameEdit().setText("Rock\\Pop ");
             ClickOk(dialog);
         });
@@ -108,6 +118,7 @@ private slots:
         QCOMPARE(lastAddDir, music_);
 
         WhenShown<SourceDialog>([](SourceDialog& dialog) {
+            QVERIFY(Read(dialog));
             dialog.NameEdit().setText(" My CD ");
             ClickOk(dialog);
         });

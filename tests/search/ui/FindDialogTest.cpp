@@ -54,6 +54,10 @@ private slots:
         QVERIFY(!dialog.DuplicateScope().button(1)->isEnabled());
         dialog.CompareCheck(2).setChecked(false);
         QVERIFY(dialog.DuplicateScope().button(1)->isEnabled());
+        dialog.CompareCheck(3).setChecked(true);  // Same audio: files only too
+        QCOMPARE(WithoutMnemonic(dialog.CompareCheck(3).text()), QString("Same audio"));
+        QVERIFY(dialog.FindButton().isEnabled());
+        QVERIFY(!dialog.DuplicateScope().button(1)->isEnabled());
     }
 
     void SettingsRoundTripOnConfirmOnly() {

@@ -1,5 +1,9 @@
 // The result windows over compact rows: sorting by column, choosing a row, saving, the duplicates'
 // groups, and the statistics window.
+#include "fingerprint/AudioDuplicates.h"
+#include "fingerprint/FingerprintSimilarity.h"
+#include "fingerprint/FingerprintStore.h"
+#include "fingerprint/FingerprintedFiles.h"
 #include "search/Duplicates.h"
 #include "search/ui/DuplicatesWindow.h"
 #include "search/ui/ResultListModel.h"
@@ -7,6 +11,7 @@
 #include "search/ui/StatisticsDialog.h"
 #include "widgets/AppIcons.h"
 #include "support/CollectionBuilder.h"
+#include "support/FakeVolumeTable.h"
 #include "support/KeyboardReach.h"
 #include "support/ModalAnswers.h"
 #include "support/OpenWatch.h"
@@ -48,6 +53,28 @@ QStringList Column(const ResultWindow& window, int column) {
     for (int row = 0; row < window.Model().rowCount(); ++row)
         texts << window.Model().data(window.Model().index(row, column), Qt::DisplayRole).toString();
     return texts;
+}
+
+// Fingerprint items of a made-up recording; a copy with every twentieth item one bit off.
+std::vector<std::uint32_t> Recording(std::uint32_t seed, bool copy) {
+    std::vector<std::uint32_t> items(400);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        items[i] = seed ^ (seed >> 13);
+        if (copy && i % 20 == 0) items[i] ^= 1u << (i % 32);
+    }
+    return items;
+}
+
+// Writes the store of a volume of the collection, each file with its size and items.
+void WriteStore(const QString& collection, const VolumeKey& volume,
+                const std::vector<std::tuple<std::string, int, std::vector<std::uint32_t>>>& files) {
+    FingerprintStoreWriter store(FingerprintStoreFile(collection, volume), volume);
+    QVERIFY(store.Open());
+    std::uint64_t hash = 1;
+    for (const auto& [path, kib, items] : files)
+        QVERIFY(store.Add(path, EntryStamp{std::uint64_t(kib) * 1024, 0, 0, 0}, AudioHash{++hash, 0}, items));
+    QVERIFY(store.Commit());
 }
 
 }  // namespace
@@ -224,11 +251,43 @@ private slots:
         QVERIFY(!window.Model().data(window.Model().index(1, 1), Qt::DecorationRole).isValid());
     }
 
+    void SameAudioGroupShowsWhereEachVolumeIsMountedOrThatItIsNot() {
+        const QTemporaryDir dir;
+        const QString collection = dir.filePath("music.col");
+        CollectionTree tree = test::HeaderOnlyTree();
+        AppendVolume(tree, "DESK", {0, 0, 0, 0, 36526, 0x1111});
+        AppendFile(tree, 2, "song.mp3", {{4000, 240, 4410, 1, 1, 3}, {"Song", "Band"}});
+        AppendFile(tree, 2, "other.mp3", {{4000, 240, 4410, 1, 1, 3}, {}});
+        AppendVolume(tree, "DRAWER\\Music", {0, 0, 0, 0, 36526, 0x2222});
+        AppendFile(tree, 2, "song.flac", {{30000, 240, 4410, 1, 20, 20}, {}});
+        WriteStore(collection, {0x1111, "DESK", ""},
+                   {{"song.mp3", 4000, Recording(1, false)}, {"other.mp3", 4000, Recording(2, false)}});
+        WriteStore(collection, {0x2222, "DRAWER", "\\Music"}, {{"song.flac", 30000, Recording(1, true)}});
+        // Only the desk's drive is mounted.
+        test::FakeVolumeTable volumes;
+        volumes.Add({"/media/desk", "/dev/sdb1", "ext4"}, VolumeInformation{"DESK", 0x1111});
+
+        const DuplicateQuery query{false, false, false, SearchScope::Files, true};
+        ResultTexts texts(tree, {}, true);
+        texts.SetVolumeMounts(std::make_shared<VolumeMounts>(tree, volumes));
+        DuplicatesWindow window(texts, FindCollectionDuplicates(tree, query, collection, kDefaultAudioThreshold), query,
+                                {});
+        QCOMPARE(window.windowTitle(), QString("Found: Duplicates: 2"));
+        QCOMPARE(window.Groups().count(), 1);
+        QCOMPARE(window.Groups().itemText(0), QString("Band - Song"));
+        QCOMPARE(window.Model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Volume"));
+        QCOMPARE(Column(window, 0), (QStringList{"song.flac", "song.mp3"}));
+        QCOMPARE(Column(window, 2), (QStringList{"DRAWER\\Music (Offline)", "DESK (/media/desk)"}));
+    }
+
     void StatisticsShowTheSevenFigures() {
         CollectionTree tree = test::HeaderOnlyTree();
         AppendVolume(tree, "CD", {3072, 192, 0, 1, 36526, 0});
-        StatisticsDialog dialog(CollectionStatistics(tree));
+        AppendFile(tree, 2, "a.mp3", {{3072, 192, 4410, 1, 1, 3}, {}});
+        const QTemporaryDir dir;
+        StatisticsDialog dialog(StatisticsWithFingerprints(tree, dir.filePath("music.col")));
         QCOMPARE(dialog.findChild<QLabel*>("figure2")->text(), QString("0 Kbps"));  // the header says 0 s
+        QCOMPARE(dialog.findChild<QLabel*>("figure7")->text(), QString("1 File(s)"));  // not fingerprinted
         QCOMPARE(dialog.windowTitle(), QString("Statistics"));
     }
 };

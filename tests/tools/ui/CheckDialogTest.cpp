@@ -3,11 +3,14 @@
 // one highlighted, named in a question before anything is written.
 #include "platform/Settings.h"
 #include "support/FakeVolumeTable.h"
+#include "support/Heartbeat.h"
+#include "support/HungVolumeTable.h"
 #include "support/ModalAnswers.h"
 #include "support/MpegStream.h"
 #include "tools/ui/CheckDialog.h"
-#include "tools/ui/DriveFolderPicker.h"
+#include "widgets/DriveFolderPicker.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -20,9 +23,21 @@
 
 using namespace velmora;
 
+namespace {
+
+// Serves events until the picker's drives and folder are read and shown.
+bool Listed(const CheckDialog& dialog) {
+    return QTest::qWaitFor([&] { return !dialog.Picker()->IsBusy(); });
+}
+
+}  // namespace
+
 class CheckDialogTest : public QObject {
     Q_OBJECT
 private slots:
+    // A listing abandoned with its window still reads the drives: it ends before they go.
+    void cleanup() { QVERIFY(WaitForBackgroundWork(std::chrono::seconds(10))); }
+
     void ACheckListsTheProblemsOfTheFolderTree() {
         QTemporaryDir dir;
         const QString good = dir.filePath("music/Night Owls [Blue Hours] 1979");
@@ -39,8 +54,10 @@ private slots:
         CheckDialog dialog(drives, settings);
         QCOMPARE(dialog.windowTitle(), QString("Check"));
         dialog.Picker()->SetFolder(QFile::encodeName(good));
+        QVERIFY(Listed(dialog));
         QCOMPARE(dialog.Picker()->Files()->count(), 2);  // "*.mp?", case ignored
         dialog.Picker()->SetFolder(QFile::encodeName(dir.filePath("music")));
+        QVERIFY(Listed(dialog));
         QSignalSpy captions(&dialog, &QWidget::windowTitleChanged);
         const auto question = test::AnswerNextMessage(1);
         dialog.CheckButton()->click();
@@ -85,12 +102,14 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         DriveFolderPicker& picker = *dialog.Picker();
+        QVERIFY(Listed(dialog));
         QCOMPARE(picker.Folder(), QFile::encodeName(music));
         QCOMPARE(picker.PathEdit()->text(), music);
         QListWidget* folders = picker.Folders();
         const QList<QListWidgetItem*> found = folders->findItems("Night Owls [Blue Hours] 1979", Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(found[0]).center());
+        QVERIFY(Listed(dialog));
         QCOMPARE(picker.Folder(), QFile::encodeName(album));
         QCOMPARE(picker.PathEdit()->text(), album);
         QCOMPARE(picker.Files()->count(), 1);
@@ -112,6 +131,57 @@ private slots:
         QCOMPARE(test::ReadBytes(other + "/203 [Song].mp3"), untouched);
         dialog.reject();
         QCOMPARE(settings.LastEditDir, album);
+    }
+
+    // A check of 5 000 files runs off the window thread: the window serves its events all along.
+    void TheWindowAnswersWhileAFolderTreeIsChecked() {
+        QTemporaryDir dir;
+        const test::Bytes audio = test::MpegFrames(test::kMpeg1Layer3At128, 40);  // a second: the shortest checked
+        for (int album = 1; album <= 100; ++album) {
+            const QString folder = dir.filePath(QString("music/Night Owls [Album %1] 1979").arg(album, 3, 10, QChar('0')));
+            QVERIFY(QDir().mkpath(folder));
+            for (int track = 1; track <= 50; ++track) {
+                test::WriteBytes(folder + QString("/1%1 Night Owls [Song %1].mp3").arg(track, 2, 10, QChar('0')), audio);
+            }
+        }
+        test::FakeVolumeTable drives;
+        drives.Add({dir.path(), "/dev/sdb1", "ext4"}, VolumeInformation{"music", 1});
+        Settings settings;
+        CheckDialog dialog(drives, settings);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.Picker()->SetFolder(QFile::encodeName(dir.filePath("music")));
+        QVERIFY(Listed(dialog));
+        test::AnswerNextMessage(1);
+        const test::Heartbeat heartbeat;
+        dialog.CheckButton()->click();
+        QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        QCOMPARE(dialog.Problems()->topLevelItemCount(), 0);
+        QVERIFY(QFile::exists(dir.filePath("music/Night Owls [Album 100] 1979/Night Owls [Album 100] 1979.m3u")));
+    }
+
+    // A drive that does not answer is probed off the window thread: the folder is listed and the
+    // window serves its events meanwhile, and it closes at once, leaving the probe behind.
+    void AHungDriveHoldsUpNothing() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("a")));
+        test::FakeVolumeTable answering;
+        answering.Add({dir.path(), "/dev/sdb1", "ext4"}, VolumeInformation{"music", 1});
+        test::HungVolumeTable drives(answering, dir.path(), std::chrono::seconds(3));
+        Settings settings;
+        settings.LastEditDir = dir.filePath("a");
+        const test::Heartbeat heartbeat;
+        {
+            CheckDialog dialog(drives, settings);
+            dialog.show();
+            QTRY_COMPARE(dialog.Picker()->Folder(), QFile::encodeName(dir.filePath("a")));
+            QTest::qWait(300);
+            QVERIFY(dialog.Picker()->IsBusy());
+            QCOMPARE(dialog.Picker()->Drives()->count(), 0);
+        }
+        QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        drives.Release();
+        QVERIFY(WaitForBackgroundWork(std::chrono::seconds(10)));
     }
 
     // A typed path lists that folder; a path that is no folder is named in an error message and
@@ -142,6 +212,7 @@ private slots:
             const auto seen = test::AnswerNextMessage(1);
             if (c.error.isEmpty()) seen->withdrawn = true;
             QTest::keyClick(path, Qt::Key_Return);
+            QVERIFY(Listed(dialog));
             QCOMPARE(seen->shown ? seen->text.remove('\n') : QString(), c.error);
             QCOMPARE(dialog.Picker()->Folder(), QFile::encodeName(c.folder));
             QCOMPARE(path->text(), c.folder);

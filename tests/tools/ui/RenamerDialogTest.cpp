@@ -3,12 +3,14 @@
 // the pattern's pop-up menu and the filter file written on close.
 #include "audio/Id3v1.h"
 #include "support/FakeVolumeTable.h"
+#include "support/FolderTreeSelection.h"
+#include "support/Heartbeat.h"
 #include "support/ModalAnswers.h"
 #include "support/MpegStream.h"
 #include "support/TestData.h"
 #include "tools/ui/FilterDialog.h"
-#include "tools/ui/FolderTree.h"
 #include "tools/ui/RenamerDialog.h"
+#include "widgets/FolderTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,6 +94,8 @@ private slots:
         settings_ = Settings();
         settings_.LastEditDir = Folder();
     }
+    // A listing abandoned with its window still reads the drives: it ends before they change.
+    void cleanup() { QVERIFY(WaitForBackgroundWork(std::chrono::seconds(10))); }
 
     void OpensOnTheLastFolderWithNothingSelected() {
         Add("a.mp3", "First");
@@ -126,6 +130,18 @@ private slots:
         QVERIFY(Loaded(dialog));
         QCOMPARE(Captions(*dialog.List()->model()), QStringList({"a.mp3"}));
         QVERIFY(dialog.List()->isEnabled());
+    }
+
+    // A folder of 10 000 files is read off the window thread: the window serves its events all along.
+    void TheWindowAnswersWhileABigFolderIsRead() {
+        const test::Bytes audio = test::MpegFrames(test::kMpeg1Layer3At128, 3);
+        for (int file = 0; file < 10000; ++file) test::WriteBytes(Folder() + QString("/%1.mp3").arg(file, 5, 10, QChar('0')), audio);
+        const test::Heartbeat heartbeat;
+        RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
+        dialog.show();
+        QVERIFY(Loaded(dialog));
+        QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        QCOMPARE(dialog.List()->model()->rowCount(), 10000);
     }
 
     void RenamesRestoresAfterReopeningAndWritesTheFilterFile() {
@@ -313,7 +329,7 @@ private slots:
         }
         RenamerDialog dialog(drives_, settings_, nullptr, Journal(), Filter());
         QVERIFY(Loaded(dialog));
-        QVERIFY(dialog.Tree()->SelectPath(folder).isValid());
+        QVERIFY(test::SelectAndWait(*dialog.Tree(), folder).isValid());
         QVERIFY(Loaded(dialog));
         QCOMPARE(dialog.Tree()->SelectedPath(), folder);
         QCOMPARE(dialog.Renamer().Entries().size(), std::size_t(2));

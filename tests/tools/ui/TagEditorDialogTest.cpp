@@ -5,7 +5,7 @@
 #include "support/ModalAnswers.h"
 #include "support/MpegStream.h"
 #include "support/TestData.h"
-#include "tools/ui/DriveFolderPicker.h"
+#include "widgets/DriveFolderPicker.h"
 #include "tools/ui/TagEditorDialog.h"
 
 #include <QCheckBox>
@@ -46,10 +46,20 @@ private:
         if (!tag.LoadFromFile(path)) qWarning() << "cannot read" << path.ToString();
         return tag;
     }
+    // Serves events until the picker's drives and folder are read and shown.
+    static bool Listed(const TagEditorDialog& dialog) {
+        return QTest::qWaitFor([&] { return !dialog.Picker()->IsBusy(); });
+    }
+    // The same for the current file's tag.
+    static bool TagShown(const TagEditorDialog& dialog) {
+        return QTest::qWaitFor([&] { return !dialog.IsReading(); });
+    }
     // The dialog listing the album folder, every file selected.
-    static void SelectAll(TagEditorDialog& dialog, const QString& folder) {
+    static bool SelectAll(TagEditorDialog& dialog, const QString& folder) {
         dialog.Picker()->SetFolder(QFile::encodeName(folder));
+        if (!Listed(dialog)) return false;
         dialog.Picker()->Files()->selectAll();
+        return true;
     }
 
 private slots:
@@ -60,6 +70,8 @@ private slots:
         drives_.Add({dir_.path(), "/dev/sdb1", "ext4"}, VolumeInformation{"music", 1})
             .Add({dir_.filePath("cdrom"), "/dev/sr0", "iso9660"}, std::nullopt);
     }
+    // A listing abandoned with its window still reads the drives: it ends before they change.
+    void cleanup() { QVERIFY(WaitForBackgroundWork(std::chrono::seconds(10))); }
 
     void EnablingFollowsTheSwitchesWhichTheSettingsKeep() {
         Settings settings;
@@ -83,6 +95,7 @@ private slots:
         Settings settings;
         TagEditorDialog dialog(drives_, settings);
         dialog.Picker()->SetFolder(QFile::encodeName(Folder()));
+        QVERIFY(Listed(dialog));
         QCOMPARE(dialog.Picker()->Files()->count(), 1);
         QComboBox* drives = dialog.Picker()->Drives();
         QVERIFY(drives->findText("MUSIC (" + dir_.path() + ")") >= 0);  // labels in upper case
@@ -90,6 +103,8 @@ private slots:
         QVERIFY(cdrom >= 0);
         drives->setCurrentIndex(cdrom);
         emit drives->activated(cdrom);
+        QVERIFY(Listed(dialog));
+        QCOMPARE(drives->currentIndex(), cdrom);  // the drive chosen stays chosen
         QCOMPARE(dialog.Picker()->Files()->count(), 0);
         QCOMPARE(dialog.Picker()->Folders()->count(), 0);
     }
@@ -101,12 +116,15 @@ private slots:
         Settings settings;
         TagEditorDialog dialog(drives_, settings);
         dialog.Picker()->SetFolder(QFile::encodeName(Folder()));
+        QVERIFY(Listed(dialog));
         QListWidget* files = dialog.Picker()->Files();
         QCOMPARE(files->count(), 2);
         files->setCurrentRow(0);
+        QVERIFY(TagShown(dialog));
         QCOMPARE(dialog.Edit(kTagTitle)->text(), QString("Old"));
         QCOMPARE(dialog.Edit(kTagTrack)->text(), QString("5"));
         files->setCurrentRow(1);
+        QVERIFY(TagShown(dialog));
         QVERIFY(dialog.Edit(kTagTitle)->text().isEmpty() && dialog.Edit(kTagTrack)->text().isEmpty());
     }
 
@@ -118,7 +136,7 @@ private slots:
         Settings settings;
         settings.TagField = {false, true, false, false, false, false};
         TagEditorDialog dialog(drives_, settings);
-        SelectAll(dialog, Folder());
+        QVERIFY(SelectAll(dialog, Folder()));
         QVERIFY(QFile::remove(c));
         dialog.Edit(kTagArtist)->setText("Band");
         auto seen = test::AnswerNextMessage(1);
@@ -144,7 +162,7 @@ private slots:
         Settings settings;
         settings.TagField = {false, false, false, true, false, false};
         TagEditorDialog dialog(drives_, settings);
-        SelectAll(dialog, Folder());
+        QVERIFY(SelectAll(dialog, Folder()));
         QFile::setPermissions(a, QFile::ReadOwner);
         QVERIFY(QFile::remove(b));
         dialog.Edit(kTagTrack)->setText("7");
@@ -170,11 +188,13 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         DriveFolderPicker& picker = *dialog.Picker();
+        QVERIFY(Listed(dialog));
         QCOMPARE(picker.Folder(), QFile::encodeName(Folder()));
         QListWidget* folders = picker.Folders();
         const QList<QListWidgetItem*> disc = folders->findItems("Disc 2", Qt::MatchExactly);
         QCOMPARE(disc.size(), 1);
         QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, folders->visualItemRect(disc[0]).center());
+        QVERIFY(Listed(dialog));
         QCOMPARE(picker.PathEdit()->text(), Folder() + "/Disc 2");
         QListWidget* files = picker.Files();
         QCOMPARE(files->count(), 1);
@@ -194,8 +214,9 @@ private slots:
         QFile::setPermissions(c, QFile::ReadOwner);
         Settings settings;
         TagEditorDialog dialog(drives_, settings);
-        SelectAll(dialog, Folder());
+        QVERIFY(SelectAll(dialog, Folder()));
         dialog.Picker()->Files()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        QVERIFY(TagShown(dialog));
         QCOMPARE(dialog.Edit(kTagTitle)->text(), QString("Old"));
         auto declined = test::AnswerNextMessage(2);
         dialog.RemoveButton()->click();
@@ -223,9 +244,11 @@ private slots:
         settings.TagField = {true, false, false, false, false, false};
         TagEditorDialog dialog(drives_, settings);
         dialog.Picker()->SetFolder(QFile::encodeName(Folder()));
+        QVERIFY(Listed(dialog));
         const QList<QListWidgetItem*> found = dialog.Picker()->Folders()->findItems(QFile::decodeName(folder.mid(folder.lastIndexOf('/') + 1)), Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
         emit dialog.Picker()->Folders()->itemActivated(found[0]);
+        QVERIFY(Listed(dialog));
         QCOMPARE(dialog.Picker()->Folder(), folder);
         QListWidget* files = dialog.Picker()->Files();
         QCOMPARE(files->count(), 1);

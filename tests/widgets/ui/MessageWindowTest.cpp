@@ -1,5 +1,6 @@
 #include "support/KeyboardReach.h"
 #include "widgets/MessageWindow.h"
+#include "widgets/WaitWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -96,6 +97,23 @@ class MessageWindowTest : public QObject {
         QCOMPARE(ShowMessageWindow("text", "caption", "A", "B"), 2);
         QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
         QCOMPARE(ShowMessageWindow("text", "caption", "A", "B", "C", 3, kQuestionIcon), 0);
+    }
+
+    void AMessageAfterAWaitOutlivesTheClosingWaitWindow() {
+        // The wait window keeps its last text on screen a while after the work; a message shown
+        // meanwhile is not its child, so the wait window going away takes nothing with it.
+        SetMinimumStepTime(std::chrono::milliseconds(200));
+        ShowWaitWindow("Loading");
+        SetWaitText("Read data");
+        QTest::qWait(20);
+        HideWaitWindow();
+        QTimer::singleShot(600, [] {
+            auto* window = qobject_cast<MessageWindow*>(QApplication::activeModalWidget());
+            QVERIFY(window);
+            window->Button(1)->click();
+        });
+        QCOMPARE(ShowMessageWindow("The file can not be read", "caption", "Ok"), 1);
+        QVERIFY(!IsWaitWindowShown());
     }
 
     void ShowsTextPlainAndWrapped() {

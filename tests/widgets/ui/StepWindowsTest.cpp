@@ -63,6 +63,8 @@ class StepWindowsTest : public QObject {
         connect(&watch, &QTimer::timeout, [&] {
             const QDialog* window = OpenDialog();
             const QString text = window ? window->findChild<QLabel*>()->text() : QString("(closed)");
+            // Showing the window runs events until it is mapped: it may be seen before its first text.
+            if (text.isEmpty()) return;
             if (shown.isEmpty() || shown.last() != text) {
                 shown << text;
                 shownAt << clock.elapsed();

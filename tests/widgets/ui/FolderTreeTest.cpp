@@ -1,11 +1,15 @@
 // The folder tree over real folders made by the test and a fake table of drives; mount events are
 // real (a tmpfs mounted and unmounted, root only) while the fake table says which drives exist.
 #include "support/FakeVolumeTable.h"
+#include "support/FolderTreeSelection.h"
+#include "support/Heartbeat.h"
+#include "support/HungVolumeTable.h"
 #include "support/OpenWatch.h"
-#include "tools/ui/FolderTree.h"
+#include "widgets/FolderTree.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -121,14 +125,34 @@ private slots:
         QVERIFY(!lookedInto.Opened());
     }
 
+    // A drive that does not answer is probed off the window thread: the window serves its events
+    // meanwhile, and the tree closes at once, leaving the probe behind.
+    void AHungDriveHoldsUpNothing() {
+        test::HungVolumeTable drives(drives_, music_, std::chrono::seconds(3));
+        const test::Heartbeat heartbeat;
+        auto tree = std::make_unique<FolderTree>(drives, Places());
+        QVERIFY(tree->SetActive(true));
+        const QModelIndex desktop = tree->Folders().index(0, 0);
+        QTRY_COMPARE(Captions(tree->Folders(), desktop), QStringList({"Computer", ".hidden", "A", "b"}));
+        QTest::qWait(300);
+        QVERIFY(tree->Folders().IsGathering());  // the computer's drives
+        QElapsedTimer closing;
+        closing.start();
+        tree.reset();
+        QVERIFY(closing.elapsed() < test::kLongestStall.count());
+        QVERIFY2(heartbeat.Served(), heartbeat.Report());
+        drives.Release();
+        QVERIFY(WaitForBackgroundWork(std::chrono::seconds(10)));
+    }
+
     void NodesThatGoAreNoLongerWatched() {
         FolderTree tree(drives_, Places());
         QVERIFY(tree.SetActive(true));
-        QVERIFY(tree.SelectPath(Path(music_ + "/Music/Rock")).isValid());
+        QVERIFY(test::SelectAndWait(tree, Path(music_ + "/Music/Rock")).isValid());
         QVERIFY(tree.Folders().WatchedFolders().contains(music_ + "/Music"));
         QVERIFY(tree.Folders().WatchedFolders().contains(music_));
         tree.Folders().RefreshDrive(Path(music_), true);  // the drive emptied and collapsed
-        QVERIFY(!tree.Folders().WatchedFolders().contains(music_ + "/Music"));
+        QTRY_VERIFY(!tree.Folders().WatchedFolders().contains(music_ + "/Music"));
         QVERIFY(!tree.Folders().WatchedFolders().contains(music_));
         QTRY_VERIFY(tree.Folders().WatchedFolders().contains(desktop_));  // still shown
     }
@@ -137,7 +161,7 @@ private slots:
         FolderTree tree(drives_, Places());
         QVERIFY(tree.SetActive(true));
         tree.Folders().SetDisplayMode(DisplayMode::dmUppercase);
-        const QModelIndex rock = tree.SelectPath(Path(music_ + "/Music/Rock/"));
+        const QModelIndex rock = test::SelectAndWait(tree, Path(music_ + "/Music/Rock/"));
         QVERIFY(rock.isValid());
         QCOMPARE(tree.SelectedPath(), Path(music_ + "/Music/Rock"));
         QCOMPARE(rock.data().toString(), QString("ROCK"));
@@ -147,28 +171,32 @@ private slots:
         QVERIFY(!tree.Folders().IsListed(rock));
 
         // A component that does not exist ends at the deepest folder found.
-        QCOMPARE(tree.SelectPath(Path(music_ + "/Music/Jazz/x")).data().toString(), QString("MUSIC"));
-        QCOMPARE(tree.Folders().FindPath(Path(music_ + "/Music/Jazz"), true), QModelIndex());
-        QCOMPARE(tree.SelectPath({}), QModelIndex());
-        QCOMPARE(tree.SelectPath(Path(desktop_ + "/A")).data().toString(), QString("A"));
+        QCOMPARE(test::SelectAndWait(tree, Path(music_ + "/Music/Jazz/x")).data().toString(), QString("MUSIC"));
+        QCOMPARE(tree.Folders().FindListed(Path(music_ + "/Music/Jazz")), QModelIndex());
+        QCOMPARE(test::SelectAndWait(tree, {}), QModelIndex());
+        QCOMPARE(test::SelectAndWait(tree, Path(desktop_ + "/A")).data().toString(), QString("A"));
         QCOMPARE(tree.Folders().Level(tree.currentIndex()), 1);
 
         // A listed folder removed before its notification: none, and its parent lists afresh.
         QVERIFY(QDir().mkpath(music_ + "/Music/Gone"));
-        tree.Folders().fetchMore(tree.SelectPath(Path(music_ + "/Music")));
+        tree.Folders().fetchMore(test::SelectAndWait(tree, Path(music_ + "/Music")));
         tree.Folders().SetActive(false);
         QVERIFY(tree.SetActive(true));
-        QVERIFY(tree.SelectPath(Path(music_ + "/Music/Gone")).isValid());
+        QVERIFY(test::SelectAndWait(tree, Path(music_ + "/Music/Gone")).isValid());
         QVERIFY(QDir(music_ + "/Music/Gone").removeRecursively());
-        QCOMPARE(tree.SelectPath(Path(music_ + "/Music/Gone")), QModelIndex());
+        // Gone is found out by the selection or, when its notification comes first, by the listing.
+        const QModelIndex after = test::SelectAndWait(tree, Path(music_ + "/Music/Gone"));
+        QVERIFY(!after.isValid() || tree.NodePath(after) == Path(music_ + "/Music"));
+        const QModelIndex music = tree.Folders().FindListed(Path(music_ + "/Music"));
+        QTRY_COMPARE(Captions(tree.Folders(), music), QStringList({"POP", "ROCK"}));
     }
 
     void FollowsFoldersCreatedRemovedAndRenamed() {
         FolderTree tree(drives_, Places());
         QVERIFY(tree.SetActive(true));
-        const QModelIndex music = tree.SelectPath(Path(music_ + "/Music"));
+        const QModelIndex music = test::SelectAndWait(tree, Path(music_ + "/Music"));
         tree.expand(music);
-        const QPersistentModelIndex rock = tree.SelectPath(Path(music_ + "/Music/Rock"));
+        const QPersistentModelIndex rock = test::SelectAndWait(tree, Path(music_ + "/Music/Rock"));
         tree.expand(rock);
         QVERIFY(tree.Folders().WatchedFolders().contains(music_ + "/Music"));
         QTRY_VERIFY(tree.Folders().IsListed(music) && tree.Folders().IsListed(rock));
@@ -191,7 +219,7 @@ private slots:
         test::FakeVolumeTable drives = drives_;
         FolderTree tree(drives, Places());
         QVERIFY(tree.SetActive(true));
-        const QPersistentModelIndex music = tree.SelectPath(Path(music_));
+        const QPersistentModelIndex music = test::SelectAndWait(tree, Path(music_));
         tree.expand(music);
         QTRY_VERIFY(tree.Folders().IsListed(music));  // listed off the window thread
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BackgroundJob.h"
 #include "platform/Volumes.h"
 #include "platform/files/FileLocation.h"
 #include "platform/files/FolderListing.h"
@@ -31,6 +32,10 @@ struct OpenedFolder {
 // folder itself while none is highlighted: the files shown and what the tool acts on are always
 // that folder's. A drive whose volume cannot be read empties both lists. Paths are the file
 // system's bytes, so folders and files whose names are not UTF-8 can be entered and picked.
+//
+// Drives are probed and folders listed off the window thread; the lists change once a listing is
+// back, and a newer request abandons the one under way, so a drive that never answers holds up
+// nothing. The volume table must outlive the program's listings (the system's does).
 class DriveFolderPicker : public QWidget {
     Q_OBJECT
 public:
@@ -45,19 +50,31 @@ public:
     QListWidget* Files() const { return files_; }
     // The folder in use; empty without one.
     const QByteArray& Folder() const { return inUse_; }
-    // Lists a folder (and selects its drive in the box); it becomes the folder in use.
+    // Lists a folder (and selects its drive in the box); it becomes the folder in use once listed.
     void SetFolder(const QByteArray& folder);
     // The file of a row: its name as the file system spells it in the folder in use, which stays
     // open from its listing on.
     FileLocation FilePath(int row) const;
+    // True while the drives are probed or a folder is listed.
+    bool IsBusy() const { return drivesJob_.IsRunning() || listingJob_.IsRunning(); }
 
 signals:
     void FolderChanged();
+    // The drives or a folder asked for have been read and shown.
+    void Listed();
 
 private:
+    struct Drive;
+    struct Request;
+    struct Answer;
+
+    void ShowDrives(std::vector<Drive> drives);
     void DriveChosen(int index);
     void Highlighted(QListWidgetItem* item);
     void PathTyped();
+    void List(Request request);
+    void ShowAnswer(const Answer& answer);
+    void SelectDrive();
     void UseFolder(const QByteArray& folder, const std::optional<OpenedFolder>& opened);
     QByteArray FolderOf(const QListWidgetItem* item) const;
 
@@ -72,6 +89,9 @@ private:
     QByteArray listed_;  // the folder whose subfolders the folder list shows
     QByteArray inUse_;
     std::shared_ptr<const FolderHandle> inUseHandle_;
+    QString listedDrive_;  // the mount point of the listed folder's drive
+    BackgroundJob drivesJob_;
+    BackgroundJob listingJob_;
 };
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "tools/FolderTreeModel.h"
+#include "widgets/FolderTreeModel.h"
 
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -189,23 +188,25 @@ FolderTreeModel::Children FolderTreeModel::ListChildren(FolderNodeKind kind, con
 }
 
 FolderTreeModel::FolderTreeModel(const VolumeTable& volumes, FolderPlaces places, QObject* parent)
-    : QAbstractItemModel(parent),
-      volumes_(volumes),
-      places_(std::move(places)),
-      gathererThread_(std::make_unique<QThread>()),
-      gatherer_(std::make_unique<QObject>()) {
-    gatherer_->moveToThread(gathererThread_.get());
-    gathererThread_->start();
-}
+    : QAbstractItemModel(parent), volumes_(volumes), places_(std::move(places)) {}
 
-FolderTreeModel::~FolderTreeModel() {
-    SetActive(false);
-    gathererThread_->quit();
-    gathererThread_->wait();
+// The jobs still under way are abandoned with their parent, the model: nothing waits for them.
+FolderTreeModel::~FolderTreeModel() { SetActive(false); }
+
+template <class Work, class Done>
+void FolderTreeModel::Gather(Work work, Done done) {
+    auto* job = new BackgroundJob(this);
+    ++gathering_;
+    job->Start(std::move(work), [this, job, activation = activation_, done = std::move(done)](auto result) mutable {
+        --gathering_;
+        job->deleteLater();
+        if (activation == activation_ && IsActive()) done(std::move(result));
+    });
 }
 
 bool FolderTreeModel::SetActive(bool active) {
     if (active == IsActive()) return true;
+    ++activation_;
     if (!active) {
         mountNotifier_.reset();
         if (mountTable_ >= 0) ::close(mountTable_);
@@ -337,23 +338,16 @@ void FolderTreeModel::RequestListing(Node* node) {
     if (node->ticket) pending_.erase(node->ticket);  // a newer listing replaces the one under way
     node->ticket = ++lastTicket_;
     pending_.emplace(node->ticket, node);
-    QMetaObject::invokeMethod(gatherer_.get(), [this, ticket = node->ticket, kind = node->kind, path = node->path] {
-        Children listing = ListChildren(kind, path, volumes_);
-        QMetaObject::invokeMethod(this, [this, ticket, listing = std::move(listing)]() mutable {
-            const auto found = pending_.find(ticket);
-            if (found == pending_.end()) return;  // the node went, or a newer listing is under way
-            Node* node = found->second;
-            pending_.erase(found);
-            node->ticket = 0;
-            ApplyListing(node, listing);
-        }, Qt::QueuedConnection);
+    Gather([kind = node->kind, path = node->path, &volumes = volumes_](JobProgress&) {
+        return ListChildren(kind, path, volumes);
+    }, [this, ticket = node->ticket](const Children& listing) {
+        const auto found = pending_.find(ticket);
+        if (found == pending_.end()) return;  // the node went, or a newer listing is under way
+        Node* node = found->second;
+        pending_.erase(found);
+        node->ticket = 0;
+        ApplyListing(node, listing);
     });
-}
-
-void FolderTreeModel::ListNow(Node* node) {
-    if (node->ticket) pending_.erase(node->ticket);
-    node->ticket = 0;
-    ApplyListing(node, ListChildren(node->kind, node->path, volumes_));
 }
 
 void FolderTreeModel::ApplyListing(Node* node, const Children& listing) {
@@ -479,19 +473,28 @@ void FolderTreeModel::Unlist(Node* node) {
 }
 
 void FolderTreeModel::RefreshDrive(const QByteArray& mountPoint, bool force) {
-    Node* computer = root_ ? ChildWithKind(root_.get(), FolderNodeKind::Computer) : nullptr;
+    Gather([mountPoint, &volumes = volumes_](JobProgress&) {
+        for (const Mount& mount : DriveList(volumes)) {
+            if (QFile::encodeName(mount.mountPoint) == mountPoint) {
+                return std::optional(DriveCaption(VolumeLabel(volumes, mount), mount.mountPoint));
+            }
+        }
+        return std::optional<QString>();
+    }, [this, mountPoint, force](const std::optional<QString>& caption) {
+        if (caption) ApplyDriveCaption(mountPoint, *caption, force);
+    });
+}
+
+void FolderTreeModel::ApplyDriveCaption(const QByteArray& mountPoint, const QString& caption, bool force) {
+    Node* computer = ChildWithKind(root_.get(), FolderNodeKind::Computer);
     if (!computer) return;
     for (const auto& drive : computer->children) {
         if (drive->path != mountPoint) continue;
-        for (const Mount& mount : DriveList(volumes_)) {
-            if (QFile::encodeName(mount.mountPoint) != mountPoint) continue;
-            const QString caption = DriveCaption(VolumeLabel(volumes_, mount), mount.mountPoint);
-            if (caption == drive->name && !force) return;
-            Unlist(drive.get());
-            drive->name = caption;
-            const QModelIndex index = IndexOf(drive.get());
-            emit dataChanged(index, index);
-        }
+        if (caption == drive->name && !force) return;
+        Unlist(drive.get());
+        drive->name = caption;
+        const QModelIndex index = IndexOf(drive.get());
+        emit dataChanged(index, index);
         return;
     }
 }
@@ -503,47 +506,102 @@ void FolderTreeModel::RefreshStale(const QModelIndex& index) {
         Unlist(node);
         return;
     }
-    if (IsFolder(node->path)) return;
+    // The drive that holds the folder: its node's, or for a folder below the desktop the one
+    // whose mount point is the longest prefix of its path.
+    QByteArray mountPoint;
     const Node* drive = node;
     while (drive->parent && Level(IndexOf(drive)) > 2) drive = drive->parent;
     if (Level(IndexOf(drive)) == 2 && drive->parent->kind == FolderNodeKind::Computer) {
-        RefreshDrive(drive->path, true);
-        return;
+        mountPoint = drive->path;
+    } else {
+        for (const auto& candidate : ChildWithKind(root_.get(), FolderNodeKind::Computer)->children) {
+            if (IsBelow(node->path, candidate->path) && candidate->path.size() > mountPoint.size()) {
+                mountPoint = candidate->path;
+            }
+        }
     }
-    // A folder below the desktop: the drive that holds its path.
-    const Node* computer = ChildWithKind(root_.get(), FolderNodeKind::Computer);
-    QByteArray mountPoint;
-    for (const auto& candidate : computer->children) {
-        if (IsBelow(node->path, candidate->path) && candidate->path.size() > mountPoint.size()) mountPoint = candidate->path;
-    }
-    if (!mountPoint.isEmpty()) RefreshDrive(mountPoint, true);
+    if (mountPoint.isEmpty()) return;
+    Gather([path = node->path](JobProgress&) { return IsFolder(path); }, [this, mountPoint](bool exists) {
+        if (!exists) RefreshDrive(mountPoint, true);
+    });
 }
 
-QModelIndex FolderTreeModel::FindPath(const QByteArray& path, bool existingOnly) {
-    if (!root_ || path.isEmpty()) return {};
-    const QByteArray target = CleanPath(path);
+// The listings of the folders on the way to a target, and which folders on it are gone.
+struct FolderTreeModel::Way {
+    std::optional<Children> drives;
+    std::unordered_map<QByteArray, Children> folders;  // by path
+    std::vector<QByteArray> gone;
+};
+
+FolderTreeModel::Way FolderTreeModel::ListWay(const QByteArray& target, const QByteArray& desktop,
+                                              const VolumeTable& volumes) {
+    Way way;
+    QByteArray running;
+    if (IsBelow(target, desktop)) {
+        running = desktop;
+    } else {
+        way.drives = ListChildren(FolderNodeKind::Computer, {}, volumes);
+        for (const Child& drive : way.drives->entries) {
+            if (IsBelow(target, drive.path) && drive.path.size() > running.size()) running = drive.path;
+        }
+        if (running.isEmpty()) return way;
+    }
+    for (const QByteArray& component : target.mid(running.size()).split('/')) {
+        if (component.isEmpty()) continue;
+        way.folders.emplace(running, ListChildren(FolderNodeKind::Folder, running, volumes));
+        if (!IsFolder(running)) way.gone.push_back(running);
+        running = ChildPath(running, component);
+    }
+    if (!IsFolder(running)) way.gone.push_back(running);
+    return way;
+}
+
+FolderTreeModel::Node* FolderTreeModel::Descend(const QByteArray& target, const Way* way) {
     Node* node = nullptr;
     if (IsBelow(target, root_->path)) {
         node = root_.get();
     } else {
         Node* computer = ChildWithKind(root_.get(), FolderNodeKind::Computer);
-        if (!computer) return {};
-        if (!computer->listed) ListNow(computer);
+        if (!computer) return nullptr;
+        if (!computer->listed && way && way->drives) ApplyListing(computer, *way->drives);
         for (const auto& drive : computer->children) {
             if (IsBelow(target, drive->path) && (!node || drive->path.size() > node->path.size())) node = drive.get();
         }
-        if (!node) return {};
+        if (!node) return nullptr;
     }
     for (const QByteArray& component : target.mid(node->path.size()).split('/')) {
         if (component.isEmpty()) continue;
-        if (!node->listed && !existingOnly) ListNow(node);  // the way to a folder asked for
+        if (!node->listed && way) {
+            const auto listing = way->folders.find(node->path);
+            if (listing != way->folders.end()) ApplyListing(node, listing->second);
+        }
         const QByteArray running = ChildPath(node->path, component);
         const auto child = std::find_if(node->children.begin(), node->children.end(),
                                         [&](const auto& c) { return c->kind == FolderNodeKind::Folder && c->path == running; });
-        if (child == node->children.end()) return existingOnly ? QModelIndex() : IndexOf(node);
+        if (child == node->children.end()) return way ? node : nullptr;
         node = child->get();
     }
-    return IndexOf(node);
+    return node;
+}
+
+QModelIndex FolderTreeModel::FindListed(const QByteArray& path) {
+    if (!root_ || path.isEmpty()) return {};
+    return IndexOf(Descend(CleanPath(path), nullptr));
+}
+
+void FolderTreeModel::FindPath(const QByteArray& path, std::function<void(const QModelIndex&, bool)> found) {
+    if (!root_ || path.isEmpty()) {
+        QMetaObject::invokeMethod(this, [found = std::move(found)] { found({}, false); }, Qt::QueuedConnection);
+        return;
+    }
+    const QByteArray target = CleanPath(path);
+    Gather([target, desktop = root_->path, &volumes = volumes_](JobProgress&) { return ListWay(target, desktop, volumes); },
+           [this, target, found = std::move(found)](const Way& way) {
+               const Node* node = Descend(target, &way);
+               const bool gone = node && Level(IndexOf(node)) > 2 &&
+                                 std::find(way.gone.begin(), way.gone.end(), node->path) != way.gone.end();
+               found(IndexOf(node), gone);
+           });
 }
 
 void FolderTreeModel::FolderChanged(const QString& changed) {

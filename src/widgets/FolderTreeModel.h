@@ -3,12 +3,14 @@
 // The desktop's folder namespace as a tree model: the desktop folder at the top, below it the
 // computer with one node per drive ("label (mount point)") and the desktop's own folders, and
 // optionally the network (the mounted network shares) and the trash. Folders are listed when a
-// node is first expanded, hidden ones included, on a thread of the model's own: the window
-// thread never waits for a disk or a drive. While active, the model follows the disk: listed
+// node is first expanded, hidden ones included, as background jobs: the window thread never
+// waits for a disk or a drive, and a listing that never comes back (a hung network mount) is
+// abandoned with the model. The volume table must outlive the listings (the system's does). While active, the model follows the disk: listed
 // folders are watched (until their nodes go), and the mount table is watched for media mounted
 // and unmounted. Paths are the file system's bytes, so folders whose names are not UTF-8 can be
 // picked too.
 
+#include "platform/BackgroundJob.h"
 #include "platform/Volumes.h"
 
 #include <QAbstractItemModel>
@@ -16,9 +18,9 @@
 #include <QFileSystemWatcher>
 #include <QFlags>
 #include <QHash>
-#include <QThread>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -77,17 +79,23 @@ public:
     int Level(const QModelIndex& index) const;
     bool IsListed(const QModelIndex& index) const;
 
-    // The node of a folder: the desktop's when the path lies below the desktop folder, else the
-    // drive's of the longest mount point, then one component at a time, listing folders on the
-    // way. A component not found ends the search: with existingOnly the result is invalid, else
-    // it is the deepest node found. Folders not yet listed are listed unless existingOnly is set.
-    QModelIndex FindPath(const QByteArray& path, bool existingOnly);
-    // A drive's node after a medium change: renamed, emptied and collapsed when its caption
-    // changed or `force` is set.
+    // The node of a folder among the nodes there are: the desktop's when the path lies below the
+    // desktop folder, else the drive's of the longest mount point, then one component at a time.
+    // Invalid when a component is not found.
+    QModelIndex FindListed(const QByteArray& path);
+    // The same, once the folders on the way that are not listed yet have been listed off the
+    // window thread: found(node, gone) gets the deepest node found (invalid when not even the
+    // drive is) and whether that node's folder is gone. Not called when the model is
+    // deactivated first.
+    void FindPath(const QByteArray& path, std::function<void(const QModelIndex& node, bool gone)> found);
+    // A drive's node after a medium change, once its label has been read: renamed, emptied and
+    // collapsed when its caption changed or `force` is set.
     void RefreshDrive(const QByteArray& mountPoint, bool force);
     // The refresh a double-click asks for: a drive or special node is listed afresh on its next
     // expansion; a folder that is gone refreshes its drive.
     void RefreshStale(const QModelIndex& index);
+    // True while listings or probes are under way.
+    bool IsGathering() const { return gathering_ > 0; }
 
     // The paths watched for changes (listed folders).
     QStringList WatchedFolders() const { return watcher_ ? watcher_->directories() : QStringList(); }
@@ -109,6 +117,7 @@ private:
     struct Node;
     struct Child;
     struct Children;
+    struct Way;
 
     Node* NodeOf(const QModelIndex& index) const;
     QModelIndex IndexOf(const Node* node) const;
@@ -121,8 +130,16 @@ private:
     static Children ListChildren(FolderNodeKind kind, const QByteArray& path, const VolumeTable& volumes);
     // Lists a node's children off the window thread; they are put in when the listing is back.
     void RequestListing(Node* node);
-    // Lists them at once, on the window thread: only on the way to a folder asked for.
-    void ListNow(Node* node);
+    // The listings on the way to a folder that FindPath needs; runs off the window thread.
+    static Way ListWay(const QByteArray& target, const QByteArray& desktop, const VolumeTable& volumes);
+    // Goes down to the deepest node of target, putting in the way's listings of nodes not listed
+    // yet; without a way, a component not found gives none.
+    Node* Descend(const QByteArray& target, const Way* way);
+    // Runs work off the window thread; done(result) follows on it while the model is activated
+    // as it was.
+    template <class Work, class Done>
+    void Gather(Work work, Done done);
+    void ApplyDriveCaption(const QByteArray& mountPoint, const QString& caption, bool force);
     void ApplyListing(Node* node, const Children& listing);
     void UpdateFolders(Node* node, const std::vector<Child>& entries);
     void UpdateDrives(Node* parent, const std::vector<Child>& entries);
@@ -149,9 +166,8 @@ private:
     QHash<QByteArray, int> watchCounts_;  // a folder may be listed at two places (desktop and drive)
     std::unordered_map<quint64, Node*> pending_;  // listings under way, by ticket
     quint64 lastTicket_ = 0;
-    // Folders are listed and drives probed here, as QFileSystemModel's gatherer does.
-    std::unique_ptr<QThread> gathererThread_;
-    std::unique_ptr<QObject> gatherer_;
+    quint64 activation_ = 0;  // counts activations: work of an earlier one is dropped
+    int gathering_ = 0;
 };
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/FolderTreeModel.h"
+#include "widgets/FolderTreeModel.h"
 
 #include <QTreeView>
 
@@ -24,14 +24,18 @@ public:
     // The folder of the selected node (the file system's bytes); empty without one or for a
     // node that is no folder.
     QByteArray SelectedPath() const;
-    // Selects the node of a folder, expanding the way to it: the deepest node found on the way.
-    // Invalid when the path is empty or nothing matches, and when the folder selected is gone
-    // (the node is then refreshed).
-    QModelIndex SelectPath(const QByteArray& path);
+    // Selects the node of a folder, expanding the way to it, once the folders on the way have
+    // been listed: the deepest node found on the way. PathSelected tells which: invalid when the
+    // path is empty or nothing matches, and when the folder selected is gone (the node is then
+    // refreshed).
+    void SelectPath(const QByteArray& path);
+    // True while a SelectPath lists the way to its folder.
+    bool IsSelecting() const { return selecting_ > 0; }
     QByteArray NodePath(const QModelIndex& index) const { return model_->NodePath(index); }
 
 signals:
     void SelectionChanged();
+    void PathSelected(const QModelIndex& node);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -40,6 +44,7 @@ private:
     void RefreshSelected();
 
     FolderTreeModel* model_;
+    int selecting_ = 0;
 };
 using TFolderTree = FolderTree;
 

@@ -1,10 +1,8 @@
-#include "tools/ui/FolderTree.h"
+#include "widgets/FolderTree.h"
 
 #include <QFileIconProvider>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
-
-#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -68,20 +66,18 @@ bool FolderTree::SetActive(bool active) {
 
 QByteArray FolderTree::SelectedPath() const { return model_->NodePath(currentIndex()); }
 
-QModelIndex FolderTree::SelectPath(const QByteArray& path) {
-    if (path.isEmpty()) return {};
-    const QModelIndex found = model_->FindPath(path, false);
-    if (!found.isValid()) return {};
-    for (QModelIndex above = found.parent(); above.isValid(); above = above.parent()) expand(above);
-    setCurrentIndex(found);
-    scrollTo(found);
-    struct stat status {};
-    if (model_->Level(found) > 2 &&
-        (::stat(model_->NodePath(found).constData(), &status) != 0 || !S_ISDIR(status.st_mode))) {
-        RefreshSelected();
-        return {};
-    }
-    return found;
+void FolderTree::SelectPath(const QByteArray& path) {
+    ++selecting_;
+    model_->FindPath(path, [this](const QModelIndex& found, bool gone) {
+        --selecting_;
+        if (found.isValid()) {
+            for (QModelIndex above = found.parent(); above.isValid(); above = above.parent()) expand(above);
+            setCurrentIndex(found);
+            scrollTo(found);
+            if (gone) RefreshSelected();
+        }
+        emit PathSelected(gone ? QModelIndex() : found);
+    });
 }
 
 void FolderTree::RefreshSelected() { model_->RefreshStale(currentIndex()); }
