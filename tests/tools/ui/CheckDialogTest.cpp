@@ -157,6 +157,7 @@ private slots:
         dialog.CheckButton()->click();
         QVERIFY2(heartbeat.Served(), heartbeat.Report());
         QCOMPARE(dialog.Problems()->topLevelItemCount(), 0);
+        QCOMPARE(dialog.Summary(), QString("101 folders checked, 0 with problems"));
         QVERIFY(QFile::exists(dir.filePath("music/Night Owls [Album 100] 1979/Night Owls [Album 100] 1979.m3u")));
     }
 
