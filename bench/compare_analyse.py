@@ -131,7 +131,7 @@ MODES = {"Stereo": 1, "Joint stereo": 2, "Dual mono": 3}
 def velmora(paths):
     records = {}
     out = subprocess.run([CLI, "analyse", *paths], capture_output=True).stdout.decode()
-    for line in out.splitlines():
+    for line in out.splitlines()[1:]:  # below the caption line
         fields = line.split("\t")
         records[fields[0]] = fields[1:]
     return records

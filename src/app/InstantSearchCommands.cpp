@@ -99,6 +99,9 @@ InstantSearchCommands::InstantSearchCommands(MainWindow& window, Collection& col
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (IsSearchWidget(now) && old && !IsSearchWidget(old)) focusBefore_ = old;
     });
+    continueAfterChanges_.setSingleShot(true);
+    continueAfterChanges_.setInterval(0);
+    connect(&continueAfterChanges_, &QTimer::timeout, this, &InstantSearchCommands::Continue);
     qApp->installEventFilter(this);
     collection_.SetBeforeChange([this] { Stop(); });
 }
@@ -249,7 +252,9 @@ void InstantSearchCommands::CollectionChanged(bool shape) {
     shownCurrent_ = false;
     // The rows name nodes by position: they go with the shape they were found in.
     if (shape && showing_) model_->Clear();
-    Continue();
+    // One change of the collection is often told several times (the tree, then the list): the
+    // work starts once they are all in, not once per signal only to be stopped by the next.
+    continueAfterChanges_.start();
 }
 
 void InstantSearchCommands::ResumeWhenIdle() {

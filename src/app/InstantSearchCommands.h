@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -86,6 +87,7 @@ private:
     InstantSearch search_;
     BackgroundJob job_;
     std::shared_ptr<Task> task_;
+    QTimer continueAfterChanges_;
     QElapsedTimer sinceKeystroke_;
     QString shownText_;
     bool shownMatchCase_ = false;

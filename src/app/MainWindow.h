@@ -17,6 +17,7 @@ class QTreeView;
 
 namespace velmora {
 
+class BackgroundJob;
 class Browser;
 class Collection;
 class CollectionCommands;
@@ -108,6 +109,7 @@ private:
     InstantSearchCommands* instantSearch_ = nullptr;
     PlaybackCommands* playbackCommands_ = nullptr;
     MountedVolumeCommands* mountedCommands_ = nullptr;
+    BackgroundJob* dropJob_ = nullptr;
 };
 using TForm1 = MainWindow;
 

@@ -1,7 +1,9 @@
-// Dropping on the main window: folders become volumes, collection files are opened.
+// Dropping on the main window: folders become volumes, collection files are opened. What a
+// dropped path names is looked up off the window thread: it may lie on a share that never answers.
 #include "app/CollectionCommands.h"
 #include "app/MainWindow.h"
 #include "app/VolumeScanCommands.h"
+#include "platform/BackgroundJob.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,15 +12,16 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace velmora {
 namespace {
 
 enum class DropKind { None, Folder, Collection };
 
-DropKind KindOf(const QUrl& url) {
-    if (!url.isLocalFile()) return DropKind::None;
-    const QFileInfo file(url.toLocalFile());
+DropKind KindOf(const QString& path) {
+    const QFileInfo file(path);
     if (file.isDir()) return DropKind::Folder;
     if (file.isFile() && file.suffix().compare(QStringLiteral("col"), Qt::CaseInsensitive) == 0) {
         return DropKind::Collection;
@@ -26,27 +29,39 @@ DropKind KindOf(const QUrl& url) {
     return DropKind::None;
 }
 
-bool AnyUsable(const QMimeData* data) {
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return KindOf(url) != DropKind::None; });
+QStringList LocalPaths(const QMimeData* data) {
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    }
+    return paths;
 }
 
 }  // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls() && AnyUsable(event->mimeData())) event->acceptProposedAction();
+    if (!LocalPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
+    const QStringList paths = LocalPaths(event->mimeData());
     event->acceptProposedAction();
-    for (const QUrl& url : urls) {
-        switch (KindOf(url)) {
-            case DropKind::Folder: scanCommands_->AddFolder(url.toLocalFile()); break;
-            case DropKind::Collection: commands_->OpenWithPrompt(url.toLocalFile()); return;
-            case DropKind::None: break;
-        }
-    }
+    if (!dropJob_) dropJob_ = new BackgroundJob(this);
+    dropJob_->Start(
+        [paths](JobProgress&) {
+            std::vector<std::pair<DropKind, QString>> dropped;
+            for (const QString& path : paths) dropped.emplace_back(KindOf(path), path);
+            return dropped;
+        },
+        [this](const std::vector<std::pair<DropKind, QString>>& dropped) {
+            for (const auto& [kind, path] : dropped) {
+                switch (kind) {
+                    case DropKind::Folder: scanCommands_->AddFolder(path); break;
+                    case DropKind::Collection: commands_->OpenWithPrompt(path); return;
+                    case DropKind::None: break;
+                }
+            }
+        });
 }
 
 }  // namespace velmora

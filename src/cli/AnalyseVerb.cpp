@@ -52,6 +52,7 @@ int RunAnalyse(const QList<QByteArray>& arguments) {
     if (files.isEmpty()) return UsageError(kVerb);
 
     FileRecordReader reader(options);
+    PrintCaption({"path", "N1", "N2", "N3", "N4", "N5", "N6", "T1", "T2", "T3", "T4", "T5", "T6"});
     int status = 0;
     for (const QByteArray& file : files) {
         if (!AudioFile(file).IsOpen()) {

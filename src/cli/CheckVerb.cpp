@@ -26,6 +26,7 @@ int RunCheck(const QList<QByteArray>& arguments) {
     }
     CheckTool tool;
     const std::vector<CheckProblem> problems = tool.Check(folder);
+    PrintCaption({"path", "problem"});
     std::string lines;
     for (const CheckProblem& problem : problems) {
         AppendField(lines, std::string_view(problem.path.constData(), std::size_t(problem.path.size())));

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,8 @@ inline QString ArgumentText(const QByteArray& argument) { return QString::fromLo
 // of an escape (followed by t, x or a backslash) is doubled, so every field reads back one way while
 // catalogue paths (MUSIC\Rock) print as they are.
 void AppendField(std::string& line, std::string_view text);
+// The caption line that heads a verb's tab-separated results: the names of its columns.
+void PrintCaption(std::initializer_list<std::string_view> columns);
 
 // Makes the named page (an iconv name, any case) the code page of 8-bit tag texts, over the
 // TagCodePage setting; false, with a message on stderr, when there is no page of that name.

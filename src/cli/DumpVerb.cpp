@@ -47,6 +47,8 @@ int RunDump(const QList<QByteArray>& arguments) {
     if (!opened.ok) return Fail(opened.MessageLine());
     const CollectionTree& tree = collection.Tree();
     if (*format == OutputFormat::Tsv) {
+        PrintCaption({"level", "kind", "name", "N1", "N2", "N3", "N4", "N5", "N6", "T1", "T2", "T3", "T4", "T5",
+                      "T6", "mark"});
         std::string line;
         for (Position p = 0; p < tree.Count(); ++p) PrintNode(tree, p, line);
         std::fflush(stdout);

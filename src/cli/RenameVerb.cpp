@@ -2,6 +2,7 @@
 #include "cli/CliVerbs.h"
 #include "core/MessageIds.h"
 #include "core/Messages.h"
+#include "platform/BytesView.h"
 #include "platform/Settings.h"
 #include "tools/FolderRenamer.h"
 #include "tools/NameBuilder.h"
@@ -17,12 +18,10 @@ namespace {
 
 constexpr const char* kVerb = "rename";
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-
 void PrintLine(const QByteArray& oldName, const QByteArray& newName, const char* status) {
     std::string line;
-    AppendField(line, View(oldName));
-    AppendField(line += '\t', View(newName));
+    AppendField(line, BytesView(oldName));
+    AppendField(line += '\t', BytesView(newName));
     ((line += '\t') += status) += '\n';
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
@@ -143,10 +142,11 @@ int RunRename(const QList<QByteArray>& arguments) {
         if (!parsed.restore || before[i].Changed()) entries.push_back(i);
     }
     if (parsed.restore && entries.empty()) return NothingToRestore(renamer, journal);
+    PrintCaption({"name", "new name", "result"});
     if (parsed.restore) {
         renamer.Restore(entries, report);
     } else if (parsed.dryRun) {
-        for (const std::size_t i : entries) report(i, renamer.PlanRename(i, parsed.pattern, table));
+        renamer.PlanRenamesByPattern(entries, parsed.pattern, table, report);
     } else {
         renamer.RenameByPattern(entries, parsed.pattern, table, report);
     }

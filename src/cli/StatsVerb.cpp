@@ -3,8 +3,9 @@
 #include "fingerprint/FingerprintedFiles.h"
 
 #include <QFileInfo>
-#include <QTextStream>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace velmora::cli {
@@ -17,11 +18,14 @@ int RunStats(const QList<QByteArray>& arguments) {
     if (!opened.ok) return Fail(opened.MessageLine());
     const std::vector<StatisticRow> rows =
         StatisticsWithFingerprints(collection.Tree(), QFileInfo(arguments.first()).absoluteFilePath());
-    qsizetype width = 0;
-    for (const StatisticRow& row : rows) width = std::max(width, row.label.size());
-    QTextStream out(stdout);
-    for (const StatisticRow& row : rows) out << row.label.leftJustified(width + 2) << row.figure << '\n';
-    out.flush();
+    PrintCaption({"statistic", "value"});
+    std::string lines;
+    for (const StatisticRow& row : rows) {
+        AppendField(lines, row.label.toStdString());
+        AppendField(lines += '\t', row.figure.toStdString());
+        lines += '\n';
+    }
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
     // A damaged file: the figures of what could be read, but not of the whole collection.
     return !opened.message ? 0 : Fail(opened.MessageLine());
 }

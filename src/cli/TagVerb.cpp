@@ -60,6 +60,7 @@ int RunTag(const QList<QByteArray>& arguments) {
     const bool write = std::find(values.enabled.begin(), values.enabled.end(), true) != values.enabled.end();
     if (files.isEmpty() || int(write) + int(remove) + int(show) != 1) return UsageError(kVerb);
 
+    if (show) PrintCaption({"path", "title", "artist", "album", "track", "year", "comment"});
     int status = 0;
     for (const QByteArray& file : files) {
         if (show) {

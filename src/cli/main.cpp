@@ -33,7 +33,8 @@ std::map<std::string, Verb>& Verbs() {
 }
 
 constexpr char kFieldsHelp[] =
-    "Results are tab-separated lines. Inside a field a tab is written \\t and any other control character\n"
+    "Results are tab-separated lines under a caption line (the search's caption, or the names of the\n"
+    "columns). Inside a field a tab is written \\t and any other control character\n"
     "\\xNN (two hex digits), so no field holds a tab or a line end of its own; a backslash that would\n"
     "read as the start of these (one followed by t, x or another backslash) is written \\\\. Any other\n"
     "backslash stands as it is, as in the catalogue path MUSIC\\Rock.\n";
@@ -130,6 +131,13 @@ void AppendField(std::string& line, std::string_view text) {
             line += c;
         }
     }
+}
+
+void PrintCaption(std::initializer_list<std::string_view> columns) {
+    std::string line;
+    for (const std::string_view column : columns) (line += line.empty() ? "" : "\t") += column;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 QString PathText(const QByteArray& path) { return QFile::decodeName(path); }

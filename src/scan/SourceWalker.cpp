@@ -2,6 +2,7 @@
 
 #include "audio/AudioFormats.h"
 #include "core/RecordCodec.h"
+#include "platform/BytesView.h"
 #include "platform/CatalogueNames.h"
 #include "platform/files/FileLocation.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::uint32_t kNoEntry = ScanState::kNoEntry;
 constexpr unsigned kStampFields = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_INO;
-
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
 std::int64_t Nanoseconds(const statx_timestamp& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
 
@@ -75,7 +74,7 @@ bool SourceWalker::WalkSource(const QByteArray& path) {
 bool SourceWalker::Walk(std::shared_ptr<FolderHandle>& folder, const QByteArray& path, std::string_view name,
                         const EntryStamp& stamp, FolderIdentity identity, std::uint32_t old) {
     if (stop_.stop_requested()) return false;
-    progress_.FolderChanged(View(path));
+    progress_.FolderChanged(BytesView(path));
     const std::uint32_t entry = state_.OpenFolder(name, stamp, Settled(stamp) && !HoldsMountPoint(path));
     FolderListing listing;
     std::vector<Child> folders, files;
@@ -131,7 +130,7 @@ bool SourceWalker::Children(const FolderHandle& folder, const QByteArray& path, 
         return false;
     }
     for (const QByteArray& name : listing.unresolved) {
-        outcome_.unreadable.push_back({ChildPath(path, View(name)), ELOOP});
+        outcome_.unreadable.push_back({ChildPath(path, BytesView(name)), ELOOP});
         state_.Unsettle(entry);
     }
     // The previous entries of this folder's children, by name.
@@ -149,7 +148,7 @@ bool SourceWalker::Children(const FolderHandle& folder, const QByteArray& path, 
          {std::tuple{&listing.folders, &folders, true}, std::tuple{&listing.files, &files, false}}) {
         target->reserve(listed->size());
         for (const FolderEntry& child : *listed) {
-            const std::string_view name = View(child.diskName);
+            const std::string_view name = BytesView(child.diskName);
             target->push_back({name, OldChild(byName, name, isFolder), &child.name});
         }
     }
@@ -197,7 +196,7 @@ bool SourceWalker::WalkSubfolder(std::shared_ptr<FolderHandle>& folder, const QB
         folderLost = true;
         return true;
     }
-    progress_.FolderChanged(View(path));
+    progress_.FolderChanged(BytesView(path));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "audio/MpegAudio.h"
 #include "core/DerivedValues.h"
 #include "core/FileErrorText.h"
+#include "platform/BytesView.h"
 #include "platform/Text.h"
 #include "platform/files/FileErrors.h"
 #include "platform/files/FolderListing.h"
@@ -50,13 +51,11 @@ constexpr char kNotReadable[] = "Not readable";
 
 bool IsMpegAudio(std::string_view name) { return AudioFormatOfName(name) == AudioFormat::kMpegAudio; }
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-
 // A name as text: its bytes when they are UTF-8, else the 8-bit text of an older program
 // (Windows-1252), so that a title keeps its letters.
 QString NameText(const QByteArray& name) {
-    if (IsValidUtf8(View(name))) return QString::fromUtf8(name);
-    return QString::fromStdString(Windows1252ToUtf8(View(name)));
+    if (IsValidUtf8(BytesView(name))) return QString::fromUtf8(name);
+    return QString::fromStdString(Windows1252ToUtf8(BytesView(name)));
 }
 
 // The name as one line of the track list: control characters (a line end) become blanks.

@@ -1,6 +1,7 @@
 #include "tools/FolderRenamer.h"
 
 #include "audio/AudioFormats.h"
+#include "platform/BytesView.h"
 #include "platform/Text.h"
 #include "platform/files/FileLocation.h"
 #include "platform/files/FolderListing.h"
@@ -15,14 +16,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora {
 namespace {
-
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
 
 bool Exists(const QByteArray& path) {
     struct stat status {};
@@ -53,13 +53,13 @@ RenameProgress KeepResult(RenameResult& kept) {
 }  // namespace
 
 bool IsRenamerFile(const QByteArray& name) {
-    const AudioFormat format = AudioFormatOfName(View(name));
+    const AudioFormat format = AudioFormatOfName(BytesView(name));
     return format == AudioFormat::kMpegAudio || format == AudioFormat::kMpegPlus;
 }
 
 QByteArray TypedFileName(const QByteArray& currentName, const QByteArray& typed) {
     const QByteArray extension = FileExtension(currentName);
-    return AsciiLowerCopy(View(FileExtension(typed))) == AsciiLowerCopy(View(extension)) ? typed : typed + extension;
+    return AsciiLowerCopy(BytesView(FileExtension(typed))) == AsciiLowerCopy(BytesView(extension)) ? typed : typed + extension;
 }
 
 RenamerFolder ReadRenamerFolder(const QByteArray& folder, RenameJournal& journal, int preferTag,
@@ -108,7 +108,7 @@ RenameResult FolderRenamer::PlanRename(std::size_t index, std::string_view patte
     const RenameEntry& entry = folder_.entries[index];
     const std::optional<QByteArray> built = BuildFileName(entry.name, entry.texts, pattern, table);
     if (!built) return {RenameOutcome::kRefused, {}, 0};
-    if (LocaleSameText(View(*built), View(entry.name))) return {RenameOutcome::kUnchanged, *built, 0};
+    if (LocaleSameText(BytesView(*built), BytesView(entry.name))) return {RenameOutcome::kUnchanged, *built, 0};
     return {RenameOutcome::kRenamed, *built, 0};
 }
 
@@ -138,6 +138,33 @@ void FolderRenamer::RenameByPattern(const std::vector<std::size_t>& indexes, std
         plans.push_back({index, std::move(plan)});
     }
     MakeRenames(plans, progress);
+}
+
+void FolderRenamer::PlanRenamesByPattern(const std::vector<std::size_t>& indexes, std::string_view pattern,
+                                         const ReplacementTable& table, const RenameProgress& progress) const {
+    std::set<QByteArray> given, freed;  // names the renames before took and gave up
+    const auto taken = [&](const QByteArray& name) {
+        return given.count(name) || (!freed.count(name) && Exists(folder_.path + '/' + name));
+    };
+    for (const std::size_t index : indexes) {
+        RenameResult plan = PlanRename(index, pattern, table);
+        if (plan.outcome == RenameOutcome::kRenamed) {
+            plan = PlanRenameTo(index, plan.newName);
+        } else if (!Exists(PathOf(index))) {
+            plan = {RenameOutcome::kMissing, {}, ENOENT};
+        }
+        if (plan.outcome == RenameOutcome::kRenamed) {
+            if (taken(plan.newName)) {
+                plan = {RenameOutcome::kFailed, plan.newName, EEXIST};
+            } else {
+                const QByteArray& name = folder_.entries[index].name;
+                given.erase(name);
+                freed.insert(name);
+                given.insert(plan.newName);
+            }
+        }
+        if (!progress(index, plan)) return;
+    }
 }
 
 void FolderRenamer::Restore(const std::vector<std::size_t>& indexes, const RenameProgress& progress) {

@@ -96,6 +96,10 @@ public:
     void RenameByPattern(const std::vector<std::size_t>& indexes, std::string_view pattern,
                          const ReplacementTable& table, const RenameProgress& progress);
     void Restore(const std::vector<std::size_t>& indexes, const RenameProgress& progress);
+    // What the batch RenameByPattern would do, touching no file: a name that a file of the folder
+    // would still have when its turn came makes that rename fail with EEXIST, as it would then.
+    void PlanRenamesByPattern(const std::vector<std::size_t>& indexes, std::string_view pattern,
+                              const ReplacementTable& table, const RenameProgress& progress) const;
     // Deletes the entry's file (a link itself, never its target); 0, else an errno value
     // (ENOENT for a file no longer there). The entry stays until RemoveEntry.
     int DeleteFile(std::size_t index) const;

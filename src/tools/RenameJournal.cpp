@@ -1,5 +1,6 @@
 #include "tools/RenameJournal.h"
 
+#include "platform/BytesView.h"
 #include "platform/CatalogueNames.h"
 #include "platform/Paths.h"
 #include "platform/files/FolderListing.h"
@@ -31,9 +32,7 @@
 namespace velmora {
 namespace {
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-
-std::string Escaped(const QByteArray& bytes) { return CatalogueName(View(bytes)); }
+std::string Escaped(const QByteArray& bytes) { return CatalogueName(BytesView(bytes)); }
 
 // The folder's path with links resolved, so that every spelling of it finds its records.
 QByteArray FolderKey(const QByteArray& folder) {

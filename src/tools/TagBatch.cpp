@@ -4,6 +4,7 @@
 #include "audio/Id3v1.h"
 #include "core/FileErrorText.h"
 #include "core/Messages.h"
+#include "platform/BytesView.h"
 
 #include <cerrno>
 #include <charconv>
@@ -19,8 +20,6 @@ bool Exists(const FileLocation& path) {
     return ::fstatat(path.AtFolder(), path.AtName(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-
 }  // namespace
 
 int TrackNumberOfText(std::string_view text) {
@@ -34,7 +33,7 @@ int TrackNumberOfText(std::string_view text) {
 
 TagWriteOutcome SaveTagFields(const FileLocation& path, const TagFieldValues& values) {
     if (!Exists(path)) return {TagWriteResult::kMissing};
-    if (!IsId3v1FileName(View(path.Name()))) return {TagWriteResult::kNotMpegFile};
+    if (!IsId3v1FileName(BytesView(path.Name()))) return {TagWriteResult::kNotMpegFile};
     const int error = RewriteId3v1Block(path, kId3v1Size, IfReadOnly::kMakeWritable, [&](std::span<const std::uint8_t> last) {
         TID3v1Tag tag;
         tag.Load(last);
@@ -54,7 +53,7 @@ TagWriteOutcome SaveTagFields(const FileLocation& path, const TagFieldValues& va
 
 TagWriteOutcome RemoveTagFields(const FileLocation& path) {
     if (!Exists(path)) return {TagWriteResult::kMissing};
-    if (!IsId3v1FileName(View(path.Name()))) return {TagWriteResult::kNotMpegFile};
+    if (!IsId3v1FileName(BytesView(path.Name()))) return {TagWriteResult::kNotMpegFile};
     if (const int error = RemoveId3v1Block(path, kId3v1Size)) return {TagWriteResult::kFailed, error};
     TID3v1Tag tag;
     if (!tag.LoadFromFile(path)) return {TagWriteResult::kFailed, EIO};

@@ -19,15 +19,15 @@ TEST(AnalyseVerbTest, OneLinePerFileWithTheOptionsOfTheScan) {
     const QString ogg = TestDataPath("formats/ogg_comments_mono22k.ogg");
     const CliRun run = Cli({"analyse", "--prefer-tag", "2", "--guessed-encoder", tagged, ogg});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QList<QByteArray> lines = run.out.split('\n');
+    const QList<QByteArray> lines = test::OutputLines(run);
     ASSERT_EQ(lines.size(), 3);
-    const QList<QByteArray> mp3 = lines[0].split('\t');
+    EXPECT_EQ(lines[0], "path\tN1\tN2\tN3\tN4\tN5\tN6\tT1\tT2\tT3\tT4\tT5\tT6");
+    const QList<QByteArray> mp3 = lines[1].split('\t');
     ASSERT_EQ(mp3.size(), 13);
     EXPECT_EQ(mp3[0], QFile::encodeName(tagged));
     EXPECT_EQ(mp3.mid(1, 6), (QList<QByteArray>{"32", "3", "4410", "2", "1", "3"}));
     EXPECT_EQ(mp3[7], "Pictured");
-    EXPECT_EQ(lines[1], QFile::encodeName(ogg) + "\t6\t-3\t2205\t4\t20\t20\tCafé ✓\tOgg Band\tOgg Album\t3\t2001\tOgg Vorbis");
-    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[2], QFile::encodeName(ogg) + "\t6\t-3\t2205\t4\t20\t20\tCafé ✓\tOgg Band\tOgg Album\t3\t2001\tOgg Vorbis");
 }
 
 TEST(AnalyseVerbTest, SkippedFilesAndPathsWithTabs) {
@@ -36,10 +36,11 @@ TEST(AnalyseVerbTest, SkippedFilesAndPathsWithTabs) {
     const QString text = dir.Write("notes.txt", "text");
     const CliRun kept = Cli({"analyse", noise, text});
     ASSERT_EQ(kept.exitCode, 0) << kept.err.toStdString();
-    EXPECT_EQ(kept.out, QFile::encodeName(dir.Path("tab\\there.mp3")) + "\t2\t0\t0\t0\t0\t0\t\t\t\t\t\t\n" +
-                            QFile::encodeName(text) + "\tskipped\n");
+    EXPECT_EQ(test::ResultLines(kept), (QList<QByteArray>{QFile::encodeName(dir.Path("tab\\there.mp3")) +
+                                                               "\t2\t0\t0\t0\t0\t0\t\t\t\t\t\t",
+                                                           QFile::encodeName(text) + "\tskipped"}));
     const CliRun valid = Cli({"analyse", "--valid-only", "--", noise});
-    EXPECT_EQ(valid.out, QFile::encodeName(dir.Path("tab\\there.mp3")) + "\tskipped\n");
+    EXPECT_EQ(test::ResultLines(valid), QList<QByteArray>{QFile::encodeName(dir.Path("tab\\there.mp3")) + "\tskipped"});
 }
 
 TEST(AnalyseVerbTest, ErrorsAndUsage) {

@@ -58,8 +58,8 @@ TEST(CollectionVerbsTest, NewImportAndDump) {
 
     const CliRun dump = Cli({"dump", collection});
     EXPECT_EQ(dump.exitCode, 0);
-    const QList<QByteArray> lines = dump.out.split('\n');
-    ASSERT_EQ(lines.size(), 6);  // five nodes and the end of the last line
+    const QList<QByteArray> lines = velmora::test::ResultLines(dump);
+    ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].startsWith("0\theader\t\t11\t22\t2\t2\t"));
     EXPECT_EQ(lines[1], "1\tvolume\tCD\t10\t20\t1\t1\t36000\t0\t\t\t\t\t\t\t0");
     EXPECT_EQ(lines[2], "2\tfile\tsong.mp3\t4700\t-293\t4410\t2\t1\t3\t\t\t\t\t\t\t0");
@@ -83,7 +83,7 @@ TEST(CollectionVerbsTest, ErrorsNameTheFileAndChangeNothing) {
 
     const CliRun dump = Cli({"dump", damaged});
     EXPECT_NE(dump.exitCode, 0);
-    EXPECT_EQ(dump.out.count('\n'), 2);  // what could be read
+    EXPECT_EQ(velmora::test::ResultLines(dump).size(), 2);  // what could be read
 
     const CliRun missing = Cli({"import", dir.filePath("ok.col"), dir.filePath("missing.vlm")});
     EXPECT_NE(missing.exitCode, 0);

@@ -60,8 +60,7 @@ TEST_F(FingerprintVerbsTest, ScanTakesFingerprintsThatDuplicatesGroup) {
 
     const CliRun stats = Cli({"stats", collection});
     ASSERT_EQ(stats.exitCode, 0);
-    EXPECT_TRUE(stats.out.contains("Not fingerprinted")) << stats.out.toStdString();
-    EXPECT_TRUE(stats.out.contains(" 1 File(s)\n")) << stats.out.toStdString();
+    EXPECT_TRUE(stats.out.contains("\nNot fingerprinted\t1 File(s)\n")) << stats.out.toStdString();
 }
 
 TEST_F(FingerprintVerbsTest, AudioDuplicatesNeedACollectionAndAThresholdWithinRange) {

@@ -81,8 +81,10 @@ TEST_F(OutputSafetyTest, FieldsEscapeTheBackslashWhereItWouldReadAsAnEscape) {
         test::WriteBytes(path, test::ReadBytes(test::TestDataPath("mpeg/cbr40_stereo_32k.mp3")));
         const CliRun run = Cli({"tag", "--show", path});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        EXPECT_EQ(run.out, QFile::encodeName(dir_.path()) + '/' + printed + "\t\t\t\t\t\t\n");
-        EXPECT_EQ(test::UnescapeField(run.out.split('\t')[0]), QFile::encodeName(path));
+        const QList<QByteArray> lines = test::ResultLines(run);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0], QFile::encodeName(dir_.path()) + '/' + printed + "\t\t\t\t\t\t");
+        EXPECT_EQ(test::UnescapeField(lines[0].split('\t')[0]), QFile::encodeName(path));
     }
     for (const QStringList& help : {QStringList{"--help"}, QStringList{"tag", "--help"}}) {
         EXPECT_TRUE(Cli(help).out.contains("followed by t, x or another backslash) is written \\\\."));

@@ -38,7 +38,7 @@ protected:
         const CliRun scan = Cli({"scan", collection_, dir_.filePath("src")});
         ASSERT_EQ(scan.exitCode, 0) << scan.err.toStdString();
         const CliRun dump = Cli({"dump", collection_});
-        volume_ = QString::fromUtf8(test::UnescapeField(dump.out.split('\n')[1].split('\t')[2]));
+        volume_ = QString::fromUtf8(test::UnescapeField(test::ResultLines(dump)[1].split('\t')[2]));
     }
 
     test::ScopedEnvironment environment_;
@@ -57,7 +57,7 @@ TEST(PlayFromMemoryTest, AFolderOnATmpfsIsFoundAgain) {
     ASSERT_TRUE(QFile::copy(test::TestDataPath("mpeg/cbr64_joint_id3v1.mp3"), dir.filePath("src/a.mp3")));
     const QString collection = dir.filePath("music.col");
     ASSERT_EQ(Cli({"scan", collection, dir.filePath("src")}).exitCode, 0);
-    const QString volume = QString::fromUtf8(Cli({"dump", collection}).out.split('\n')[1].split('\t')[2]);
+    const QString volume = QString::fromUtf8(test::ResultLines(Cli({"dump", collection}))[1].split('\t')[2]);
 
     const QString out = dir.filePath("list.m3u");
     const CliRun run = Cli({"playlist", collection, out, volume});

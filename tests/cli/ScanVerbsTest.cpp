@@ -30,8 +30,7 @@ using test::CliRun;
 QList<QByteArray> Nodes(const QString& collection) {
     const CliRun dump = Cli({"dump", collection});
     EXPECT_EQ(dump.exitCode, 0) << dump.err.toStdString();
-    QList<QByteArray> lines = dump.out.split('\n');
-    lines.removeLast();
+    QList<QByteArray> lines = test::ResultLines(dump);
     for (QByteArray& line : lines) line = line.mid(line.indexOf('\t') + 1);
     return lines;
 }
@@ -130,10 +129,12 @@ TEST_F(ScanVerbsTest, CataloguesRealFilesAndUpdatesTheVolumeInPlace) {
 
     const CliRun stats = Cli({"stats", collection});
     EXPECT_EQ(stats.exitCode, 0);
-    EXPECT_TRUE(stats.out.contains("Volume count       2 Volume(s)\n")) << stats.out.toStdString();
-    EXPECT_TRUE(stats.out.contains("Folder count       4 Folder(s)\n"));
-    EXPECT_TRUE(stats.out.contains("File count         12 File(s)\n"));
-    EXPECT_TRUE(stats.out.contains("Average bit rate   59 Kbps\n"));  // 158 * 8 * 1.024 / 22
+    const QList<QByteArray> rows = test::OutputLines(stats);
+    EXPECT_EQ(rows.value(0), "statistic\tvalue");
+    for (const char* row : {"Volume count\t2 Volume(s)", "Folder count\t4 Folder(s)", "File count\t12 File(s)",
+                            "Average bit rate\t59 Kbps" /* 158 * 8 * 1.024 / 22 */}) {
+        EXPECT_TRUE(rows.contains(row)) << row << '\n' << stats.out.toStdString();
+    }
 }
 
 // Folders whose names differ only in case are two sources: an update of one never replaces the

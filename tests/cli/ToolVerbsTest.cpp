@@ -19,6 +19,10 @@ namespace {
 using test::Cli;
 using test::CliRun;
 
+const QByteArray kTagCaption = "path\ttitle\tartist\talbum\ttrack\tyear\tcomment\n";
+const QByteArray kRenameCaption = "name\tnew name\tresult\n";
+const QByteArray kCheckCaption = "path\tproblem\n";
+
 class ToolVerbsTest : public testing::Test {
 protected:
     ToolVerbsTest() {
@@ -31,6 +35,11 @@ protected:
         test::WriteBytes(path, test::ReadBytes(test::TestDataPath("mpeg/cbr40_stereo_32k.mp3")));
         return path;
     }
+    CliRun Rename(const QString& pattern, bool dryRun) const {
+        QStringList arguments{"rename", Folder(), "--pattern", pattern};
+        if (dryRun) arguments << "--dry-run";
+        return Cli(arguments);
+    }
     QStringList Files() const { return QDir(Folder()).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir data_, music_;
@@ -42,9 +51,9 @@ TEST_F(ToolVerbsTest, TagWritesShowsAndRemoves) {
     CliRun run = Cli({"tag", a, b, "--title", "Low Tide", "--track", "3", "--artist", "AC/DC"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     run = Cli({"tag", "--show", a});
-    EXPECT_EQ(run.out, (a + "\tLow Tide\tAC/DC\t\t3\t\t\n").toUtf8());
+    EXPECT_EQ(run.out, kTagCaption + (a + "\tLow Tide\tAC/DC\t\t3\t\t\n").toUtf8());
     EXPECT_EQ(Cli({"tag", "--remove", a}).exitCode, 0);
-    EXPECT_EQ(Cli({"tag", "--show", a}).out, (a + "\t\t\t\t\t\t\n").toUtf8());
+    EXPECT_EQ(Cli({"tag", "--show", a}).out, kTagCaption + (a + "\t\t\t\t\t\t\n").toUtf8());
 
     run = Cli({"tag", Folder() + "/missing.mp3", "--title", "x"});
     EXPECT_EQ(run.exitCode, 1);
@@ -60,20 +69,18 @@ TEST_F(ToolVerbsTest, RenameRefusesExistingTargetsAndRestores) {
     ASSERT_EQ(Cli({"tag", a, "--title", "Song", "--track", "1"}).exitCode, 0);
     ASSERT_EQ(Cli({"tag", Folder() + "/b.mp3", "--title", "Other/Side", "--track", "2"}).exitCode, 0);
 
-    CliRun run = Cli({"rename", Folder(), "--pattern", "%04 %01", "--dry-run"});
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "a.mp3\t01 Song.mp3\trenamed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
-    EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
+    // The dry run says what the renames will do, and does none of them.
+    for (const bool dryRun : {true, false}) {
+        const CliRun run = Rename("%04 %01", dryRun);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, kRenameCaption + "a.mp3\t01 Song.mp3\tfailed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
+        EXPECT_TRUE(run.err.contains("Can not rename with 01 Song.mp3 (File exists)")) << run.err.toStdString();
+        EXPECT_EQ(Files(), dryRun ? QStringList({"a.mp3", "b.mp3"}) : QStringList({"02 OtherSide.mp3", "a.mp3"}));
+    }
 
-    run = Cli({"rename", Folder(), "--pattern", "%04 %01"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "a.mp3\t01 Song.mp3\tfailed\nb.mp3\t02 OtherSide.mp3\trenamed\n");
-    EXPECT_TRUE(run.err.contains("Can not rename with 01 Song.mp3")) << run.err.toStdString();
-    EXPECT_EQ(Files(), (QStringList{"02 OtherSide.mp3", "a.mp3"}));
-
-    run = Cli({"rename", "--restore", Folder()});
+    CliRun run = Cli({"rename", "--restore", Folder()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "02 OtherSide.mp3\tb.mp3\trestored\n");
+    EXPECT_EQ(run.out, kRenameCaption + "02 OtherSide.mp3\tb.mp3\trestored\n");
     EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
     EXPECT_EQ(Cli({"rename", Folder()}).exitCode, 2);
     EXPECT_EQ(Cli({"rename", Folder(), "--pattern", "no fields"}).exitCode, 2);
@@ -86,7 +93,7 @@ TEST_F(ToolVerbsTest, AnEmptyFilterFileKeepsSlashesAndTheNameIsRefused) {
     QFile(filter).open(QIODevice::WriteOnly);
     const CliRun run = Cli({"rename", Folder(), "--pattern", "%02", "--filter", filter});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "a.mp3\t\trefused\n");
+    EXPECT_EQ(run.out, kRenameCaption + "a.mp3\t\trefused\n");
     EXPECT_EQ(Files(), QStringList{"a.mp3"});
 }
 
@@ -95,14 +102,17 @@ TEST_F(ToolVerbsTest, HardLinksToOneFileAreNotRenamedOntoEachOther) {
     ASSERT_EQ(Cli({"tag", a, "--title", "Song"}).exitCode, 0);
     ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(Folder() + "/b.mp3").constData()), 0);
 
-    CliRun run = Cli({"rename", Folder(), "--pattern", "%01"});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "a.mp3\tSong.mp3\trenamed\nb.mp3\tSong.mp3\tfailed\n");
-    EXPECT_EQ(Files(), (QStringList{"Song.mp3", "b.mp3"}));
+    // The first rename takes the name the second wants: a dry run sees it too.
+    for (const bool dryRun : {true, false}) {
+        const CliRun run = Rename("%01", dryRun);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, kRenameCaption + "a.mp3\tSong.mp3\trenamed\nb.mp3\tSong.mp3\tfailed\n");
+        EXPECT_EQ(Files(), dryRun ? QStringList({"a.mp3", "b.mp3"}) : QStringList({"Song.mp3", "b.mp3"}));
+    }
 
-    run = Cli({"rename", "--restore", Folder()});
+    CliRun run = Cli({"rename", "--restore", Folder()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, "Song.mp3\ta.mp3\trestored\n");
+    EXPECT_EQ(run.out, kRenameCaption + "Song.mp3\ta.mp3\trestored\n");
     EXPECT_EQ(Files(), (QStringList{"a.mp3", "b.mp3"}));
 }
 
@@ -125,9 +135,9 @@ TEST_F(ToolVerbsTest, CheckNamesWhatItCouldNotLookAtOrChange) {
         {"missing", music_.filePath("missing"), 1, "",
          "not a folder: " + QFile::encodeName(music_.filePath("missing")) + " (No such file or directory)"},
         {"a file", file, 1, "", "not a folder: " + QFile::encodeName(file) + " (Not a directory)"},
-        {"in order", music_.filePath("music"), 0, "", ""},
+        {"in order", music_.filePath("music"), 0, kCheckCaption, ""},
         {"a link out", music_.filePath("music"), 1,
-         QFile::encodeName(link) + "\tTag Info: The file is a symbolic link; nothing is written through it\n", ""},
+         kCheckCaption + QFile::encodeName(link) + "\tTag Info: The file is a symbolic link; nothing is written through it\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -26,6 +26,8 @@ QList<QByteArray> OutputLines(const CliRun& run) {
     return lines;
 }
 
+QList<QByteArray> ResultLines(const CliRun& run) { return OutputLines(run).mid(1); }
+
 QByteArray UnescapeField(const QByteArray& field) {
     QByteArray text;
     for (qsizetype i = 0; i < field.size(); ++i) {

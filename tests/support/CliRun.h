@@ -22,6 +22,8 @@ CliRun Cli(const QStringList& arguments, const QString& configHome = {});
 
 // The lines of a run's standard output, without their line ends.
 QList<QByteArray> OutputLines(const CliRun& run);
+// The result lines below the caption line that heads them.
+QList<QByteArray> ResultLines(const CliRun& run);
 
 // A field of a result line as a script reads it back: \\, \t and \xNN undone, any other
 // backslash kept.

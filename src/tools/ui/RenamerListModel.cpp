@@ -2,6 +2,7 @@
 
 #include "core/MessageIds.h"
 #include "core/Messages.h"
+#include "platform/BytesView.h"
 #include "platform/Text.h"
 
 #include <QApplication>
@@ -16,11 +17,9 @@ namespace {
 constexpr int kColumns = 7;
 constexpr Msg kHeaders[kColumns] = {Msg::File, Msg::Title, Msg::Artist, Msg::Album, Msg::Track, Msg::Year, Msg::Comment};
 
-std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
-
 // The text a column shows: the name for column 0, else the tag text.
 std::string_view ColumnText(const RenameEntry& entry, int column) {
-    return column == 0 ? View(entry.name) : std::string_view(entry.texts[std::size_t(column - 1)]);
+    return column == 0 ? BytesView(entry.name) : std::string_view(entry.texts[std::size_t(column - 1)]);
 }
 
 }  // namespace

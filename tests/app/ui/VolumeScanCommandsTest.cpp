@@ -20,7 +20,9 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -285,6 +287,23 @@ private slots:
         QCOMPARE(Tree().Count(), nodes);
         QCOMPARE(Tree().Text(1), std::string_view(volume));
         QCOMPARE(Tree().Text(0), std::string_view(header));
+    }
+
+    // What a dropped path names is looked up after the drop, off the window thread: a dropped
+    // folder is added as a volume named after the folder, a dropped file of another kind does nothing.
+    void ADroppedFolderBecomesAVolume() {
+        const QString music = Mount("drop", "DISC", 78, {"Music/a.mp3", "Music/b.mp3"}) + "/Music";
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(music + "/a.mp3"), QUrl::fromLocalFile(dir_.filePath("missing")),
+                      QUrl::fromLocalFile(music)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window_.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        QVERIFY(Volumes().empty());
+        QTRY_COMPARE(Volumes(), (std::vector<VolumeSeen>{{"Music\\Music", 2, 78}}));
     }
 
     void CancelledAddsAndUpdatesLeaveNothingBehind() {
