@@ -2,7 +2,9 @@
 // synthesised melody), files per second on every processor, page cache warm; (2) exact audio
 // hashes of the same files against reading them with cat in the same run; (3) grouping 100 000
 // fingerprinted files in ten volumes (one file in ten has two other encodings somewhere), its
-// time and its peak memory beyond the collection, per file. Medians of several runs.
+// time and its peak memory beyond the collection, per file. Medians of several runs; taking and
+// grouping also print the processor time they took, and every figure the load of the machine.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
@@ -32,12 +35,26 @@ using namespace velmora;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMp3Files = 40;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 constexpr int kGroupedFiles = 100000;
 constexpr int kGroupVolumes = 10;
 constexpr int kItems = 465;  // a minute of fingerprint
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Processor time of every thread of this process so far.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The machine's load over the last minute, printed beside each figure: these machines are shared.
+double Load() {
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -87,20 +104,26 @@ public:
     void FileDone(std::size_t, std::size_t, std::string_view) override {}
 };
 
+// Files per second, and the processor time per file: on a shared machine the rate follows the
+// load, the processor time much less, so both are printed.
 void BenchTaking(const QString& folder, const std::vector<std::string>& paths) {
-    std::vector<double> rates;
+    std::vector<double> rates, cpu;
     for (int run = 0; run < kRuns; ++run) {
         const QTemporaryDir stores;
         FingerprintRequest request{QFile::encodeName(folder), {1, "BENCH", ""}, stores.filePath("bench.vfp"),
                                    DefaultFingerprintWorkers()};
         NoProgress progress;
         WarmUp(folder, paths);
+        const double cpuStart = CpuSeconds();
         const auto start = Clock::now();
         const FingerprintSummary summary = FingerprintFiles(paths, request, progress, {});
         rates.push_back(double(summary.taken) / Seconds(start));
+        cpu.push_back((CpuSeconds() - cpuStart) / double(std::max<std::size_t>(summary.taken, 1)));
     }
-    std::printf("taking fingerprints of %d four-minute MP3 files on %d threads: %.1f files/s (target: at least 20)\n",
-                kMp3Files, DefaultFingerprintWorkers(), Median(rates));
+    std::printf("taking fingerprints of %d four-minute MP3 files on %d threads: %.1f files/s (target: at least 20); "
+                "%.1f ms of processor time per file, %.1f files/s on %d free processors (load %.1f)\n",
+                kMp3Files, DefaultFingerprintWorkers(), Median(rates), Median(cpu) * 1000,
+                DefaultFingerprintWorkers() / Median(cpu), DefaultFingerprintWorkers(), Load());
 }
 
 void BenchExactHashes(const QString& folder, const std::vector<std::string>& paths) {
@@ -119,8 +142,9 @@ void BenchExactHashes(const QString& folder, const std::vector<std::string>& pat
         }
         hash.push_back(Seconds(start));
     }
-    std::printf("exact audio hashes of the same files: %.1f ms, cat > /dev/null %.1f ms: %.2fx (target: at most 1.5x)\n",
-                Median(hash) * 1000, Median(cat) * 1000, Median(hash) / Median(cat));
+    std::printf("exact audio hashes of the same files: %.1f ms, cat > /dev/null %.1f ms: %.2fx (target: at most 1.5x) "
+                "(load %.1f)\n",
+                Median(hash) * 1000, Median(cat) * 1000, Median(hash) / Median(cat), Load());
 }
 
 // --- Grouping ---------------------------------------------------------------------------------
@@ -201,22 +225,27 @@ void BenchGrouping() {
     }
     volumes = {};
 
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     std::size_t peakBeyond = 0;
     std::size_t groups = 0;
     for (int run = 0; run < kRuns; ++run) {
+        // Freed memory the allocator keeps would be reused unseen: the peak counts from live memory.
+        malloc_trim(0);
         const std::size_t before = CurrentKib();
         ResetPeak();
+        const double cpuStart = CpuSeconds();
         const auto start = Clock::now();
         const DuplicateGroups found = FindAudioDuplicates(tree, collection, kDefaultAudioThreshold);
         times.push_back(Seconds(start));
+        cpu.push_back(CpuSeconds() - cpuStart);
         peakBeyond = std::max(peakBeyond, PeakKib() - std::min(PeakKib(), before));
         groups = found.GroupCount();
     }
-    std::printf("grouping %d fingerprinted files in %d volumes: %.2f s (target: at most 5 s), %zu groups of %d, "
-                "peak memory beyond the collection %.1f bytes per file (target: at most 64)\n",
-                kGroupedFiles, kGroupVolumes, Median(times), groups, expectedGroups,
-                double(peakBeyond) * 1024 / kGroupedFiles);
+    std::printf("grouping %d fingerprinted files in %d volumes: %.2f s (target: at most 5 s), %.2f s of processor "
+                "time, %zu groups of %d, peak memory beyond the collection %.1f bytes per file (target: at most 64) "
+                "(load %.1f)\n",
+                kGroupedFiles, kGroupVolumes, Median(times), Median(cpu), groups, expectedGroups,
+                double(peakBeyond) * 1024 / kGroupedFiles, Load());
 }
 
 }  // namespace

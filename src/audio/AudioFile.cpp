@@ -56,17 +56,24 @@ std::span<const std::uint8_t> AudioFile::Read(std::int64_t offset, std::size_t l
     // A small read fetches a little ahead, so the neighbouring header fields cost no further call.
     const std::size_t fetch = std::size_t(std::min(std::int64_t(std::max(length, kReadAhead)), size_ - offset));
     window.bytes.resize(fetch);
-    std::size_t done = 0;
-    while (done < fetch) {
-        const ssize_t got = ::pread(fd_, window.bytes.data() + done, fetch - done, offset + std::int64_t(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += std::size_t(got);
-    }
+    const std::size_t done = ReadInto(offset, window.bytes);
     window.bytes.resize(done);
     window.offset = offset;
     window.lastUse = ++uses_;
     return {window.bytes.data(), std::min(done, length)};
+}
+
+std::size_t AudioFile::ReadInto(std::int64_t offset, std::span<std::uint8_t> destination) {
+    if (fd_ < 0 || offset < 0 || offset >= size_) return 0;
+    if (std::int64_t(destination.size()) > size_ - offset) destination = destination.first(std::size_t(size_ - offset));
+    std::size_t done = 0;
+    while (done < destination.size()) {
+        const ssize_t got = ::pread(fd_, destination.data() + done, destination.size() - done, offset + std::int64_t(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += std::size_t(got);
+    }
+    return done;
 }
 
 bool AudioFile::ReadExact(std::int64_t offset, void* destination, std::size_t length) {

@@ -41,6 +41,9 @@ public:
     std::span<const std::uint8_t> Read(std::int64_t offset, std::size_t length);
     // Exactly length bytes from offset into destination; false when the file is shorter or fails.
     bool ReadExact(std::int64_t offset, void* destination, std::size_t length);
+    // Up to destination.size() bytes from offset straight into destination, past the windows:
+    // for reading a whole file once. The count read; 0 past the end or on an error.
+    std::size_t ReadInto(std::int64_t offset, std::span<std::uint8_t> destination);
 
 private:
     int fd_ = -1;

@@ -20,7 +20,6 @@ constexpr std::size_t kRememberedRejections = 4096;
 constexpr std::size_t kCachedFingerprints = 32;
 
 struct Member {
-    std::uint64_t exact;  // half of the exact audio hash: enough to tell files apart
     Position file;
     std::uint32_t entry;
 };
@@ -52,7 +51,9 @@ class AudioGrouping {
 public:
     AudioGrouping(const CollectionTree& tree, const QString& collectionFile, double threshold)
         : threshold_(threshold) {
-        members_.reserve(FileCount(tree));
+        const std::size_t files = FileCount(tree);
+        members_.reserve(files);
+        exact_.reserve(files);
         cache_.reserve(kCachedFingerprints);
         for (Position volume = tree.FirstChild(0); volume != kNoPosition; volume = tree.NextSibling(volume)) {
             VolumeStore store = OpenVolumeStore(tree, volume, collectionFile);
@@ -61,7 +62,8 @@ public:
             added.memberOfEntry.assign(added.store.reader->Count(), kNone);
             ForEachFingerprintedFile(tree, added.store, [&](Position file, std::uint32_t entry, const StoredEntry& stored) {
                 added.memberOfEntry[entry] = std::uint32_t(members_.size());
-                members_.push_back({stored.exact.low, file, entry});
+                members_.push_back({file, entry});
+                exact_.push_back(stored.exact.low);
                 pieces_ += stored.pieceCount;
             });
         }
@@ -86,14 +88,15 @@ private:
         std::uint32_t firstMember;
     };
 
-    void JoinExactCopies(UnionFind& sets) const {
+    // Then lets the hashes go: the pieces need the room.
+    void JoinExactCopies(UnionFind& sets) {
         std::vector<std::uint32_t> order(members_.size());
         std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return members_[a].exact < members_[b].exact; });
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return exact_[a] < exact_[b]; });
         for (std::size_t i = 1; i < order.size(); ++i) {
-            if (members_[order[i]].exact == members_[order[i - 1]].exact) sets.Unite(order[i], order[i - 1]);
+            if (exact_[order[i]] == exact_[order[i - 1]]) sets.Unite(order[i], order[i - 1]);
         }
+        exact_ = std::vector<std::uint64_t>();  // = {} would keep the capacity
     }
 
     void JoinBySharedPieces(UnionFind& sets, std::uint64_t pass, std::uint64_t passes) {
@@ -199,6 +202,7 @@ private:
     const double threshold_;
     std::vector<Volume> volumes_;
     std::vector<Member> members_;
+    std::vector<std::uint64_t> exact_;  // each member's, half of the hash: enough to tell files apart
     std::uint64_t pieces_ = 0;
     std::unordered_set<std::uint64_t> rejected_;
     std::vector<Cached> cache_;

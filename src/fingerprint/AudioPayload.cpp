@@ -16,7 +16,9 @@
 namespace velmora {
 namespace {
 
-constexpr std::size_t kChunk = 256 * 1024;
+// Read straight into a buffer of this size, which the allocator serves from its heap without
+// fresh pages and the processor's cache holds while the hash reads it.
+constexpr std::size_t kChunk = 64 * 1024;
 
 class PayloadHasher {
 public:
@@ -25,12 +27,13 @@ public:
     void Add(std::span<const std::uint8_t> bytes) { XXH3_128bits_update(state_.get(), bytes.data(), bytes.size()); }
     // The file's bytes from `from` to `to`; false when the file ends or fails before `to`.
     bool AddRange(AudioFile& file, std::int64_t from, std::int64_t to) {
+        if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
         while (from < to) {
-            const std::span<const std::uint8_t> bytes =
-                file.Read(from, std::size_t(std::min<std::int64_t>(to - from, kChunk)));
-            if (bytes.empty()) return false;
-            Add(bytes);
-            from += std::int64_t(bytes.size());
+            const std::size_t length = std::size_t(std::min<std::int64_t>(to - from, kChunk));
+            const std::size_t read = file.ReadInto(from, {buffer_.get(), length});
+            if (read == 0) return false;
+            Add({buffer_.get(), read});
+            from += std::int64_t(read);
         }
         return true;
     }
@@ -41,6 +44,7 @@ public:
 
 private:
     std::unique_ptr<XXH3_state_t, XXH_errorcode (*)(XXH3_state_t*)> state_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
 };
 
 bool HasBytes(AudioFile& file, std::int64_t offset, const char* expected, std::size_t length) {
