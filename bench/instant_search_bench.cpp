@@ -3,7 +3,8 @@
 // command line end to end against grep and sort, which read the same file.
 //
 // Every timed run of a file starts with a warm page cache; each figure is the median of several
-// runs, and the baselines are measured in the same run.
+// runs, and the baselines are measured in the same run. Beside each query's time, the processor
+// time it took over all threads: what the query costs whatever the machine's load.
 
 #include "SyntheticCollection.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <variant>
 
@@ -22,10 +24,25 @@ using namespace velmora::bench;
 
 constexpr int kRuns = 7;
 
-double MedianOf(int count, const std::function<void()>& work) {
-    std::vector<double> runs;
-    for (int i = 0; i < count; ++i) runs.push_back(Seconds(work));
-    return Median(runs);
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct Timing {
+    double seconds;     // median wall time
+    double cpuSeconds;  // median processor time, all threads
+};
+
+Timing MedianTimingOf(int count, const std::function<void()>& work) {
+    std::vector<double> runs, cpu;
+    for (int i = 0; i < count; ++i) {
+        const double start = ProcessCpuSeconds();
+        runs.push_back(Seconds(work));
+        cpu.push_back(ProcessCpuSeconds() - start);
+    }
+    return {Median(runs), Median(cpu)};
 }
 
 InstantQuery Compiled(const char* text) {
@@ -48,9 +65,9 @@ int main(int argc, char* argv[]) {
                 double(QFileInfo(path).size()) / 1e6, kRuns, std::thread::hardware_concurrency());
 
     std::optional<SearchIndex> index;
-    const double build = MedianOf(kRuns, [&] { index = SearchIndex::Build(tree); });
-    std::printf("index build: %.0f ms (limit 300 ms), %.1f bytes per node (limit 32)\n", build * 1000,
-                double(index->Bytes()) / tree.Count());
+    const Timing build = MedianTimingOf(kRuns, [&] { index = SearchIndex::Build(tree); });
+    std::printf("index build: %.0f ms (CPU %.0f ms; limit 300 ms), %.1f bytes per node (limit 32)\n",
+                build.seconds * 1000, build.cpuSeconds * 1000, double(index->Bytes()) / tree.Count());
 
     const char* const queries[] = {
         "midnight",           "night love",          "artist:wolves",        "album:\"golden river\"",
@@ -59,32 +76,38 @@ int main(int argc, char* argv[]) {
         "year:1965..1982",    "is:folder",           "path:\"seven\" ext:mp3", "vol:\"cd 042\"",
         "-mp3",               "(rain | storm) year:>2000", "\"08 - ghost\"", "comment:lame track:<=3",
     };
-    std::printf("\n%-32s %10s %10s\n", "query (keystroke to rows)", "rows", "ms");
+    std::printf("\n%-32s %10s %10s %10s\n", "query (keystroke to rows)", "rows", "ms", "CPU ms");
     double slowest = 0;
     for (const char* text : queries) {
         std::size_t rows = 0;
-        const double seconds = MedianOf(kRuns, [&] { rows = RunInstantQuery(*index, Compiled(text)).value().size(); });
-        slowest = std::max(slowest, seconds);
-        std::printf("%-32s %10zu %10.1f  (%.0f %% of the nodes)\n", text, rows, seconds * 1000,
-                    100.0 * double(rows) / tree.Count());
+        const Timing timing =
+            MedianTimingOf(kRuns, [&] { rows = RunInstantQuery(*index, Compiled(text)).value().size(); });
+        slowest = std::max(slowest, timing.seconds);
+        std::printf("%-32s %10zu %10.1f %10.1f  (%.0f %% of the nodes)\n", text, rows, timing.seconds * 1000,
+                    timing.cpuSeconds * 1000, 100.0 * double(rows) / tree.Count());
     }
     std::printf("slowest query: %.1f ms (limit 30 ms)\n", slowest * 1000);
 
     // Each keystroke of "midnight love" after the first narrows the one before.
     const char* const keystrokes[] = {"m", "mi", "mid", "midn", "midni", "midnig", "midnigh", "midnight",
                                       "midnight ", "midnight l", "midnight lo", "midnight lov", "midnight love"};
-    std::vector<double> narrowing;
+    std::vector<double> narrowing, narrowingCpu;
     for (int run = 0; run < kRuns; ++run) {
         InstantSearch search;
         for (const char* text : keystrokes) {
             InstantSearch::Outcome outcome;
+            const double cpuStart = ProcessCpuSeconds();
             const double seconds = Seconds([&] { outcome = search.Search(*index, text, false); });
-            if (outcome.refined && std::strlen(text) > 3) narrowing.push_back(seconds);
+            if (outcome.refined && std::strlen(text) > 3) {
+                narrowing.push_back(seconds);
+                narrowingCpu.push_back(ProcessCpuSeconds() - cpuStart);
+            }
         }
     }
-    std::printf("narrowing keystroke (\"midnight love\" typed, from the 4th key): median %.2f ms, slowest %.2f ms "
-                "(limit 10 ms)\n",
-                Median(narrowing) * 1000, *std::max_element(narrowing.begin(), narrowing.end()) * 1000);
+    std::printf("narrowing keystroke (\"midnight love\" typed, from the 4th key): median %.2f ms (CPU %.2f ms), "
+                "slowest %.2f ms (limit 10 ms)\n",
+                Median(narrowing) * 1000, Median(narrowingCpu) * 1000,
+                *std::max_element(narrowing.begin(), narrowing.end()) * 1000);
 
     const QString quoted = '\'' + path + '\'';
     const QString cli = QStringLiteral("'" VELMORA_CLI "'");

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/ProgramLinks.h"
 #include "widgets/AppIcons.h"
+#include "widgets/ButtonMnemonics.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -67,6 +68,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddButtonMnemonics(*this);
 }
 
 void ShowAboutDialog(QWidget* parent) {

@@ -7,6 +7,7 @@
 #include "core/JobWaitSteps.h"
 #include "core/Messages.h"
 #include "fingerprint/FingerprintStore.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
 
@@ -44,6 +45,7 @@ QString CollectionFilter(const QString& patterns) {
 
 QString AskWithFileDialog(const FileDialogRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    PrepareFileDialog(dialog);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.kind == FileDialogRequest::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -113,9 +115,10 @@ bool CollectionCommands::SaveAs() {
     }
     const QString path = askFile_({FileDialogRequest::Save, MessageText(Msg::SaveAs), folder, name,
                                    CollectionFilter(QStringLiteral("*.col")), kCollectionSuffix});
-    if (path.isEmpty()) return false;
+    if (path.isEmpty() || !SaveFile(path)) return false;
+    // Only a folder that took the file is where the next save dialog starts.
     settings.LastSaveDir = QFileInfo(path).absolutePath();
-    return SaveFile(path);
+    return true;
 }
 
 bool CollectionCommands::SaveFile(const QString& path) {

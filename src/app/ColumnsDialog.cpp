@@ -1,6 +1,7 @@
 #include "app/ColumnsDialog.h"
 
 #include "core/Messages.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/OkCancelButtons.h"
 #include "widgets/OrderedCheckList.h"
 
@@ -53,6 +54,7 @@ ColumnsDialog::ColumnsDialog(const ColumnSlotValues& slotValues, bool autoSize, 
     layout->addWidget(options);
     layout->addWidget(information, 1);
     layout->addWidget(buttons);
+    AddButtonMnemonics(*this);
 }
 
 ColumnSlotValues ColumnsDialog::SlotValues() const {

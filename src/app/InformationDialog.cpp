@@ -3,6 +3,7 @@
 #include "browser/BrowserTexts.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/WaitWindow.h"
 
 #include <QDialogButtonBox>
@@ -38,6 +39,7 @@ InformationDialog::InformationDialog(const QString& itemCaption, std::span<const
     layout->addLayout(form);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddButtonMnemonics(*this);
 }
 
 void ShowFileInfo(const CollectionTree& tree, Position file, QWidget* parent) {

@@ -186,13 +186,13 @@ void InstantSearchCommands::Finish(const std::shared_ptr<Task>& task) {
     KeepBuiltIndex(*task);
     task_.reset();
     if (task->withQuery) {
-        Show(task->outcome);
+        Show(std::move(task->outcome));
         emit Searched();
     }
     Continue();
 }
 
-void InstantSearchCommands::Show(const InstantSearch::Outcome& outcome) {
+void InstantSearchCommands::Show(InstantSearch::Outcome outcome) {
     if (outcome.error) {
         box_->ShowError(QString::fromStdString(outcome.error->Text()));
         return;
@@ -207,7 +207,8 @@ void InstantSearchCommands::Show(const InstantSearch::Outcome& outcome) {
     PathRule rule;
     rule.fullPath = window_.Actions().FullPath1->isChecked();
     std::vector<InstantColumn> columns = InstantResultColumns(settings.InfoCol);
-    model_->SetRows(outcome.rows,
+    const std::size_t found = outcome.rows.size();
+    model_->SetRows(std::move(outcome.rows),
                     std::make_unique<InstantResultTexts>(collection_.Tree(), rule,
                                                          window_.Actions().FileExtensions1->isChecked()),
                     columns);
@@ -216,7 +217,7 @@ void InstantSearchCommands::Show(const InstantSearch::Outcome& outcome) {
     shownText_ = box_->Text();
     shownMatchCase_ = box_->MatchCase();
     shownCurrent_ = true;
-    window_.SetStatusTexts({MessageText(Msg::Found) + QStringLiteral(": ") + QString::number(outcome.rows.size()),
+    window_.SetStatusTexts({MessageText(Msg::Found) + QStringLiteral(": ") + QString::number(found),
                             QString::number(sinceKeystroke_.elapsed()) + QStringLiteral(" ms"), {}, {}, {}, {}});
 }
 

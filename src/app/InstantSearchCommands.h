@@ -65,7 +65,7 @@ private:
     void Stop();
     void Finish(const std::shared_ptr<Task>& task);
     void KeepBuiltIndex(Task& task);
-    void Show(const InstantSearch::Outcome& outcome);
+    void Show(InstantSearch::Outcome outcome);
     void Leave();
     void Choose(const QModelIndex& index);
     // After a change of the collection: the index is built again, the results searched again.

@@ -1,20 +1,30 @@
 #include "app/OptionsDialog.h"
 
+#include "app/DesktopLauncher.h"
 #include "core/LanguagePacks.h"
 #include "core/Messages.h"
 #include "platform/CodePage.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/OkCancelButtons.h"
+#include "widgets/WaitWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <array>
+#include <tuple>
 
 namespace velmora {
 namespace {
@@ -43,7 +53,21 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
       windowSettings_(new QCheckBox(MessageText(Msg::RestoreWindowSettings))),
       codePages_(new QComboBox),
       languages_(new QComboBox),
-      languageName_(new QLabel) {
+      languageName_(new QLabel),
+      playCommand_(new QLineEdit(settings.PlayCommand)),
+      enqueueCommand_(new QLineEdit(settings.EnqueueCommand)),
+      testPlay_(new QPushButton(MessageText(Msg::TestButton))),
+      testEnqueue_(new QPushButton(MessageText(Msg::TestButton))),
+      testPlayer_([](PlayVerb verb, const QString& command) {
+          const PreparedPlay play = [&] {
+              const WaitWindowScope wait(MessageText(Msg::Listing));
+              SetWaitText(MessageText(Msg::CreatePlaylist) + QStringLiteral("..."));
+              return RunBehindWaitWindow(
+                  [verb, command](JobProgress&) { return PrepareTestPlay(verb, command, UserDataFolder()); });
+          }();
+          DesktopLauncher launcher;
+          return LaunchTestPlay(play, launcher);
+      }) {
     setWindowTitle(MessageText(Msg::Options));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
@@ -85,6 +109,25 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     languageLayout->addWidget(languages_, 1);
     languageLayout->addWidget(languageName_, 1);
 
+    auto* player = new QGroupBox(MessageText(Msg::Player));
+    auto* playerLayout = new QGridLayout(player);
+    const QString hint = MessageText(Msg::PlayerCommandHint);
+    const std::array rows = {std::tuple{Msg::PlayCommand, playCommand_, testPlay_, PlayVerb::Play},
+                             std::tuple{Msg::EnqueueCommand, enqueueCommand_, testEnqueue_, PlayVerb::Enqueue}};
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const auto& [caption, edit, test, verb] = rows[std::size_t(row)];
+        auto* label = new QLabel(MessageText(caption));
+        label->setBuddy(edit);
+        edit->setPlaceholderText(hint);
+        edit->setToolTip(hint);
+        edit->setMinimumWidth(260);
+        test->setAutoDefault(false);  // Enter still confirms the dialog
+        connect(test, &QPushButton::clicked, this, [this, verb = verb] { TestCommand(verb); });
+        playerLayout->addWidget(label, row, 0);
+        playerLayout->addWidget(edit, row, 1);
+        playerLayout->addWidget(test, row, 2);
+    }
+
     QDialogButtonBox* buttons = OkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
@@ -93,8 +136,10 @@ OptionsDialog::OptionsDialog(Settings& settings, const QStringList& languageFold
     layout->addWidget(tagVersion);
     layout->addWidget(Group(Msg::OnStartUp, {autoOpen_, windowSettings_}));
     layout->addWidget(language);
+    layout->addWidget(player);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddButtonMnemonics(*this);
 }
 
 QString OptionsDialog::LanguageName() const { return languageName_->text(); }
@@ -117,6 +162,23 @@ void OptionsDialog::ShowLanguageName(int entry) {
     }
 }
 
+QLineEdit* OptionsDialog::CommandEdit(PlayVerb verb) const {
+    return verb == PlayVerb::Play ? playCommand_ : enqueueCommand_;
+}
+
+QPushButton* OptionsDialog::TestButton(PlayVerb verb) const {
+    return verb == PlayVerb::Play ? testPlay_ : testEnqueue_;
+}
+
+void OptionsDialog::TestCommand(PlayVerb verb) {
+    const PlayerTest test = testPlayer_(verb, CommandEdit(verb)->text().trimmed());
+    if (test.started) {
+        ShowInformationMessage(test.text);
+    } else {
+        ShowErrorMessage(test.text);
+    }
+}
+
 void OptionsDialog::accept() {
     const int entry = languages_->currentIndex();
     settings_.LangName = entry > 0 ? languages_->itemText(entry) : QString();
@@ -129,6 +191,8 @@ void OptionsDialog::accept() {
     settings_.TagCodePage = codePages_->currentText();
     settings_.AutoOpen = autoOpen_->isChecked();
     settings_.UseWindowSettings = windowSettings_->isChecked();
+    settings_.PlayCommand = playCommand_->text().trimmed();
+    settings_.EnqueueCommand = enqueueCommand_->text().trimmed();
     QDialog::accept();
 }
 

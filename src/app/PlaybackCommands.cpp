@@ -1,32 +1,24 @@
 #include "app/PlaybackCommands.h"
 
 #include "app/Browser.h"
+#include "app/DesktopLauncher.h"
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "core/Collection.h"
 #include "core/FileErrorText.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace velmora {
 namespace {
-
-// Play opens the playlist through the desktop (xdg-open or the portal).
-class DesktopLauncher final : public ProcessLauncher {
-public:
-    bool OpenWithDesktop(const QString& path) override {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    }
-};
 
 // The last node's name from its last "\" on ("Rock CDs\Music\Rock" proposes "Rock").
 QString ProposedName(const CollectionTree& tree, const std::vector<Position>& nodes) {
@@ -75,8 +67,8 @@ void PlaybackCommands::PlayWith(PlayVerb verb) {
     if (nodes.empty()) return;
     const PreparedPlay play =
         RunListing([&tree = collection_.Tree(), nodes, &volumes = window_.Volumes(), verb,
-                    enqueue = window_.AppSettings().EnqueueCommand](JobProgress&) {
-            return PreparePlay(tree, nodes, volumes, verb, enqueue, TemporaryPlaylistPath());
+                    command = CommandSetting(window_.AppSettings(), verb)](JobProgress&) {
+            return PreparePlay(tree, nodes, volumes, verb, command, TemporaryPlaylistPath());
         });
     const QString error = play.error.isEmpty() ? LaunchPlay(play, *launcher_) : play.error;
     if (!error.isEmpty()) ShowErrorMessage(error);
@@ -93,18 +85,19 @@ void PlaybackCommands::SavePlaylist() {
         ShowErrorMessage(refused);
         return;
     }
-    settings.PlayListSaveDir = QFileInfo(path).absolutePath();
     const QString error =
         RunListing([&tree = collection_.Tree(), nodes, &volumes = window_.Volumes(), path](JobProgress&) {
             return velmora::SavePlaylist(tree, nodes, volumes, path);
         });
-    if (!error.isEmpty()) ShowErrorMessage(error);
+    if (!error.isEmpty()) return ShowErrorMessage(error);
+    settings.PlayListSaveDir = QFileInfo(path).absolutePath();
 }
 
 QString PlaybackCommands::AskPlaylistPath(const QString& proposedPath) {
     if (saveDialog_) return saveDialog_(proposedPath);
     QFileDialog dialog(&window_, MessageText(Msg::SaveAsPlaylist), proposedPath,
                        MessageText(Msg::PlaylistFile) + QStringLiteral(" (*.m3u *.pls)"));
+    PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("m3u"));

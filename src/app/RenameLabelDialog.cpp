@@ -1,6 +1,7 @@
 #include "app/RenameLabelDialog.h"
 
 #include "core/Messages.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/OkCancelButtons.h"
 
 #include <QDialogButtonBox>
@@ -30,6 +31,7 @@ RenameLabelDialog::RenameLabelDialog(const QString& volumeName, const QString& l
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     edit_->setFocus();
+    AddButtonMnemonics(*this);
 }
 
 QString RenameLabel(const QString& volumeName, const QString& label, QWidget* parent) {

@@ -67,15 +67,15 @@ void ReportCommands::Report() {
         ShowErrorMessage(refused);
         return;
     }
-    settings.LastSaveDir = QFileInfo(path).absolutePath();
-    settings.LastReportFile = path;
-
     SafeFileWriter target(path);
     if (!target.Open()) return ShowCannotSave(path, target.Error());
     ReportProcessWindow process(collection_.Tree(), options, collection_.CurrentCollection(), target, &window_);
     process.exec();
     switch (process.Outcome()) {
         case ReportOutcome::Written:
+            // Only a folder that took the report is where the next save dialog starts.
+            settings.LastSaveDir = QFileInfo(path).absolutePath();
+            settings.LastReportFile = path;
             ShowMessageWindow(MessageText(Msg::ReportCreated) + QStringLiteral(": ") + path,
                               MessageText(Msg::Information), MessageText(Msg::Ok), {}, {}, 1, kInformationIcon);
             break;

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "widgets/AppIcons.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
 
 #include <QAbstractTableModel>
@@ -149,6 +150,7 @@ VolumeListDialog::VolumeListDialog(const CollectionTree& tree, const Options& op
     const int columnsWidth = header->length() + 2 * list_->frameWidth() + list_->verticalScrollBar()->sizeHint().width();
     resize(std::clamp(columnsWidth + layout->contentsMargins().left() + layout->contentsMargins().right(), 560, 1000),
            320);
+    AddButtonMnemonics(*this);
 }
 
 VolumeListDialog::~VolumeListDialog() = default;

@@ -87,9 +87,9 @@ int RunPlay(const QList<QByteArray>& arguments) {
     PrintingLauncher printing;
     ProcessLauncher starting;
     Launcher& launcher = dryRun ? static_cast<Launcher&>(printing) : starting;
-    const PreparedPlay play = PreparePlay(collection.Tree(), nodes, SystemVolumeTable(),
-                                          enqueue ? PlayVerb::Enqueue : PlayVerb::Play, settings.EnqueueCommand,
-                                          TemporaryPlaylistPath(),
+    const PlayVerb verb = enqueue ? PlayVerb::Enqueue : PlayVerb::Play;
+    const PreparedPlay play = PreparePlay(collection.Tree(), nodes, SystemVolumeTable(), verb,
+                                          CommandSetting(settings, verb), TemporaryPlaylistPath(),
                                           dryRun ? PlaylistWrite::LeaveAsItIs : PlaylistWrite::Write);
     const QString error = play.error.isEmpty() ? LaunchPlay(play, launcher) : play.error;
     return error.isEmpty() ? 0 : ShowError(error);

@@ -246,8 +246,8 @@ namespace velmora {
     X(DeleteFilesQuestion, 232)     /* Do you really want to delete the selected file(s)? */              \
     X(CannotDeleteFile, 233)        /* Can not delete the file */                                         \
     X(AutoSize, 234)                /* Auto size */                                                       \
-    X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Set EnqueueCommand ... */     \
-    X(CannotStartPlayer, 236)       /* Can not start the player */                                      \
+    X(NoEnqueuePlayer, 235)         /* No player to enqueue with was found. Enter the player's ... */     \
+    X(CannotStartPlayer, 236)       /* Can not start the player */                                        \
     X(FileIsSymbolicLink, 237)      /* The file is a symbolic link; nothing is written through it */      \
     X(FileHasHardLinks, 238)        /* The file has more than one hard link; rewriting it would split them */ \
     X(FileChangedMeanwhile, 239)    /* Another program changed the file meanwhile; it was not replaced */ \
@@ -267,7 +267,19 @@ namespace velmora {
     X(TakeFingerprints, 253)        /* Take audio fingerprints when scanning */                           \
     X(NotFingerprinted, 254)        /* Not fingerprinted */                                               \
     X(Fingerprinting, 255)          /* Fingerprinting */                                                  \
-    X(CannotDecode, 256)            /* The audio of the file can not be decoded */
+    X(CannotDecode, 256)            /* The audio of the file can not be decoded */                         \
+    X(TagWrittenToOneFile, 257)     /* Tag written to 1 file */                                           \
+    X(TagWrittenToFiles, 258)       /* Tag written to %1 files */                                         \
+    X(TagRemovedFromOneFile, 259)   /* Tag removed from 1 file */                                         \
+    X(TagRemovedFromFiles, 260)     /* Tag removed from %1 files */                                       \
+    X(RemoveTagsQuestion, 261)      /* Do you really want to remove the tags of the selected file(s */    \
+    X(Player, 262)                  /* Player */                                                          \
+    X(PlayCommand, 263)             /* Play command */                                                    \
+    X(EnqueueCommand, 264)          /* Enqueue command */                                                 \
+    X(PlayerCommandHint, 265)       /* Empty: the usual player. %f stands for the playlist, else it */    \
+    X(TestButton, 266)              /* Test */                                                            \
+    X(PlayerStarted, 267)           /* The player started */                                              \
+    X(FontColour, 268)              /* Font colour */
 
 enum class Msg : int {
 #define VELMORA_MESSAGE_ENUMERATOR(name, number) name = number,

@@ -178,6 +178,7 @@ void ForEachSetting(Settings& s, SettingVisitor& v) {
     v.Visit("Fingerprint", s.Fingerprint, false);
     v.Visit("CompareAudio", s.CompareAudio, false);
     v.Visit("AudioThreshold", s.AudioThreshold, 60);
+    v.Visit("PlayCommand", s.PlayCommand, empty);
 }
 
 Settings::Settings() {

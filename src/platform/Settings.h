@@ -96,6 +96,7 @@ struct Settings {
     bool Fingerprint;        // scans take audio fingerprints
     bool CompareAudio;       // the duplicate finder compares what files sound like
     int AudioThreshold;      // percent of similarity from which files sound the same
+    QString PlayCommand;     // program and arguments that play a playlist; empty: the desktop's player
 };
 
 // Walks every stored value in the table's order with its name ("LastCol3"), its member and its

@@ -36,22 +36,25 @@ bool ProcessLauncher::Start(const LaunchCommand& command) {
 
 QString FindInstalledProgram(const QString& program) { return QStandardPaths::findExecutable(program); }
 
+std::optional<LaunchCommand> CommandOfSetting(const QString& setting, const QString& playlistPath) {
+    QStringList words = QProcess::splitCommand(setting);
+    if (words.isEmpty()) return std::nullopt;
+    LaunchCommand command{words.takeFirst(), {}};
+    bool placed = false;
+    for (QString& word : words) {
+        if (word.contains(QLatin1String("%f"))) {
+            word.replace(QLatin1String("%f"), playlistPath);
+            placed = true;
+        }
+    }
+    if (!placed) words.append(playlistPath);
+    command.arguments = std::move(words);
+    return command;
+}
+
 std::optional<LaunchCommand> EnqueueCommandFor(const QString& enqueueSetting, const QString& playlistPath,
                                                const ProgramFinder& find) {
-    QStringList words = QProcess::splitCommand(enqueueSetting);
-    if (!words.isEmpty()) {
-        LaunchCommand command{words.takeFirst(), {}};
-        bool placed = false;
-        for (QString& word : words) {
-            if (word.contains(QLatin1String("%f"))) {
-                word.replace(QLatin1String("%f"), playlistPath);
-                placed = true;
-            }
-        }
-        if (!placed) words.append(playlistPath);
-        command.arguments = std::move(words);
-        return command;
-    }
+    if (std::optional<LaunchCommand> command = CommandOfSetting(enqueueSetting, playlistPath)) return command;
     for (const KnownPlayer& player : kKnownPlayers) {
         const QString program = find(QLatin1String(player.program));
         if (program.isEmpty()) continue;

@@ -1,8 +1,8 @@
 #pragma once
 
-// Handing a playlist to a player. Play opens it with the desktop's default program; Enqueue
-// starts the command of the EnqueueCommand setting, or the first installed of a few players that
-// can append to their play queue. Programs start detached with their arguments as a list, never
+// Handing a playlist to a player. Play starts the command of the PlayCommand setting, or opens the
+// playlist with the desktop's default program; Enqueue starts the command of the EnqueueCommand
+// setting, or the first installed of a few players that can append to their play queue. Programs start detached with their arguments as a list, never
 // through a shell; the playlist path is absolute, so no player reads it as an option.
 
 #include <QString>
@@ -41,10 +41,14 @@ using ProgramFinder = std::function<QString(const QString& program)>;
 // QStandardPaths::findExecutable.
 QString FindInstalledProgram(const QString& program);
 
-// The enqueue command for the playlist: the setting split into arguments as QProcess does
-// (quotes group, no shell), every "%f" replaced by the path, or the path appended when no argument
-// holds "%f". With an empty setting, the first installed known player with its enqueue option.
-// None when the setting is empty and no known player is installed.
+// The command of a PlayCommand or EnqueueCommand setting for the playlist: the setting split into
+// arguments as QProcess does (quotes group, no shell), every "%f" replaced by the path, or the path
+// appended when no argument holds "%f". None for an empty setting.
+std::optional<LaunchCommand> CommandOfSetting(const QString& setting, const QString& playlistPath);
+
+// The enqueue command for the playlist: the setting's command, or with an empty setting the first
+// installed known player with its enqueue option. None when the setting is empty and no known
+// player is installed.
 std::optional<LaunchCommand> EnqueueCommandFor(const QString& enqueueSetting, const QString& playlistPath,
                                                const ProgramFinder& find = FindInstalledProgram);
 

@@ -19,6 +19,9 @@ namespace {
 constexpr int kStopCheckInterval = 1024;
 constexpr std::size_t kMinimumChunk = 8192;
 constexpr int kChunksPerThread = 8;
+// The previous results lie scattered over the tree: their entries and records are asked for this
+// many rows ahead of their turn, so that the memory serves several at once.
+constexpr std::size_t kPrefetchDistance = 8;
 
 // A text of a node as a query compares it: either already in the compared form, or ASCII whose
 // letters are still to be lowered.
@@ -72,16 +75,38 @@ public:
         last_ = position;
     }
 
-    Haystack PathOf(Position position) const {
-        const int level = tree_.Level(position);
-        return {std::string_view(path_).substr(0, level >= 2 ? pathEnd_[std::size_t(level - 1)] : 0)};
+    // Whether the folder path of `position`, or its volume's name, holds the term's text. The
+    // nodes of a folder share the answer: it is found once per folder and term.
+    bool PathContains(const QueryNode& term, Position position) {
+        const auto level = std::size_t(tree_.Level(position));
+        const std::size_t end = level >= 2 ? pathEnd_[level - 1] : 0;
+        return Remembered(term, level >= 2 ? entered_[level - 1] : 0,
+                          [&] { return Haystack{std::string_view(path_).substr(0, end)}.Contains(term.text); });
     }
-    Haystack Volume() const { return {volume_}; }
+    bool VolumeContains(const QueryNode& term) {
+        return Remembered(term, entered_[1], [&] { return Haystack{volume_}.Contains(term.text); });
+    }
 
 private:
+    // `holds` is asked only when the directory `visit` differs from the last one asked for this term.
+    template <class Holds>
+    bool Remembered(const QueryNode& term, std::uint64_t visit, Holds holds) {
+        for (Answer& answer : answers_) {
+            if (answer.term != &term) continue;
+            if (answer.visit != visit) answer = {&term, visit, holds()};
+            return answer.holds;
+        }
+        answers_.push_back({&term, visit, holds()});
+        return answers_.back().holds;
+    }
+
     void Enter(Position directory) {
         const auto level = std::size_t(tree_.Level(directory));
-        if (pathEnd_.size() <= level) pathEnd_.resize(level + 1, 0);
+        if (pathEnd_.size() <= level) {
+            pathEnd_.resize(level + 1, 0);
+            entered_.resize(level + 1, 0);
+        }
+        entered_[level] = ++visits_;
         const std::string name = ComparedName(directory);
         if (level == 1) {
             volume_ = name;
@@ -108,6 +133,15 @@ private:
     std::string path_;
     std::vector<std::size_t> pathEnd_;
     std::string volume_;
+    // Each directory on the trail by its visit, counted from 1; 0 for none (a volume's own path).
+    std::vector<std::uint64_t> entered_;
+    std::uint64_t visits_ = 0;
+    struct Answer {
+        const QueryNode* term;
+        std::uint64_t visit;
+        bool holds;
+    };
+    std::vector<Answer> answers_;
 };
 
 class NodeMatcher {
@@ -155,8 +189,8 @@ private:
                 name.remove_prefix(dot + 1);
                 return entry.name == kInRecord ? EqualsLowered(name, term.text) : name == term.text;
             }
-            case QueryField::Path: return trail_->PathOf(position).Contains(term.text);
-            case QueryField::Volume: return trail_->Volume().Contains(term.text);
+            case QueryField::Path: return trail_->PathContains(term, position);
+            case QueryField::Volume: return trail_->VolumeContains(term);
             case QueryField::Title:
             case QueryField::Artist:
             case QueryField::Album:
@@ -243,6 +277,11 @@ private:
     std::string scratch_;
 };
 
+void Prefetch(const SearchIndex& index, Position position) {
+    __builtin_prefetch(&index.Node(position));
+    __builtin_prefetch(index.Tree().Text(position).data());
+}
+
 // Runs `chunkCount` chunks on the cores; false when stopped.
 bool RunChunks(std::size_t chunkCount, std::size_t threadCount, std::stop_token stop,
                const std::function<bool(std::size_t chunk)>& run) {
@@ -279,6 +318,7 @@ std::optional<std::vector<Position>> RunInstantQuery(const SearchIndex& index, c
         matcher.StartAt(positionAt(first));
         for (std::size_t i = first; i < last; ++i) {
             if ((i - first) % kStopCheckInterval == 0 && stop.stop_requested()) return false;
+            if (within && i + kPrefetchDistance < last) Prefetch(index, positionAt(i + kPrefetchDistance));
             const Position position = positionAt(i);
             if (matcher.Matches(position)) found[chunk].push_back(position);
         }

@@ -216,11 +216,17 @@ struct CheckTool::Place {
     QByteArray real;
 };
 
+QString CheckSummaryText(const CheckSummary& summary) {
+    return QStringLiteral("%1 folders checked, %2 with problems").arg(summary.folders).arg(summary.foldersWithProblems);
+}
+
 std::vector<CheckProblem> CheckTool::Check(const QByteArray& folder) {
+    summary_ = {};
     std::vector<CheckProblem> problems;
     const std::shared_ptr<FolderHandle> handle = OpenFolderAt(folder);
     if (!handle) {
         problems.push_back({folder, kNotReadable, errno});
+        summary_ = {1, 1};
         return problems;
     }
     const QByteArray real = PathOfFolder(*handle);
@@ -231,9 +237,11 @@ std::vector<CheckProblem> CheckTool::Check(const QByteArray& folder) {
 void CheckTool::CheckFolder(const Place& place, const std::shared_ptr<FolderHandle>& handle,
                             std::vector<CheckProblem>& problems) {
     if (OnFolder) OnFolder(place.shown);
+    ++summary_.folders;
     FolderListing listing;
     if (const int error = ListFolder(*handle, listing, IsMpegAudio)) {
         problems.push_back({place.shown, kNotReadable, error});
+        ++summary_.foldersWithProblems;
         return;
     }
     for (const FolderEntry& subfolder : listing.folders) {
@@ -242,8 +250,17 @@ void CheckTool::CheckFolder(const Place& place, const std::shared_ptr<FolderHand
             CheckFolder(inner, opened, problems);
         } else {
             problems.push_back({inner.shown, kNotReadable, errno});
+            ++summary_.folders;
+            ++summary_.foldersWithProblems;
         }
     }
+    // Whichever way the rest of the folder ends, a problem it added counts the folder once.
+    struct OwnProblems {
+        const std::vector<CheckProblem>& problems;
+        const std::size_t before;
+        int& count;
+        ~OwnProblems() { count += problems.size() > before ? 1 : 0; }
+    } own{problems, problems.size(), summary_.foldersWithProblems};
     if (listing.files.empty()) return;
     const QByteArray folderName = LastComponent(place.real);
     Album album;

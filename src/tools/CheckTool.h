@@ -35,6 +35,16 @@ struct CheckReportRow {
     QString name, size, duration, rate;
 };
 
+// How much a check examined: every folder it entered or failed to enter, and those of them with a
+// problem of their own.
+struct CheckSummary {
+    int folders = 0;
+    int foldersWithProblems = 0;
+};
+
+// "12 folders checked, 2 with problems".
+QString CheckSummaryText(const CheckSummary& summary);
+
 class CheckTool {
 public:
     // Hears each folder as it is examined.
@@ -43,10 +53,14 @@ public:
     // Checks the folder and, first, its subfolders; the problems found, in order. The album name
     // of the folder comes from the folder itself, however the path names it ("Album/", ".").
     std::vector<CheckProblem> Check(const QByteArray& folder);
+    // What the last Check examined.
+    const CheckSummary& Summary() const { return summary_; }
 
 private:
     struct Place;
     void CheckFolder(const Place& place, const std::shared_ptr<FolderHandle>& handle, std::vector<CheckProblem>& problems);
+
+    CheckSummary summary_;
 };
 
 }  // namespace velmora

@@ -72,4 +72,12 @@ QString TagWriteFailureText(const TagWriteOutcome& outcome, Msg failure, const F
     return FileFailureText(failure, path.ToString(), outcome.error);
 }
 
+QString TagsWrittenText(int files) {
+    return files == 1 ? MessageText(Msg::TagWrittenToOneFile) : MessageText(Msg::TagWrittenToFiles).arg(files);
+}
+
+QString TagsRemovedText(int files) {
+    return files == 1 ? MessageText(Msg::TagRemovedFromOneFile) : MessageText(Msg::TagRemovedFromFiles).arg(files);
+}
+
 }  // namespace velmora

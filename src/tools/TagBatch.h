@@ -46,4 +46,8 @@ TagWriteOutcome RemoveTagFields(const FileLocation& path);
 // "The file doesn't exist", with the path and the reason.
 QString TagWriteFailureText(const TagWriteOutcome& outcome, Msg failure, const FileLocation& path);
 
+// What a run did: "Tag written to 12 files" (Save) or "Tag removed from 12 files" (Remove).
+QString TagsWrittenText(int files);
+QString TagsRemovedText(int files);
+
 }  // namespace velmora

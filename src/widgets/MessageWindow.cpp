@@ -3,6 +3,7 @@
 #include "browser/TextWrap.h"
 #include "core/Messages.h"
 #include "widgets/AppIcons.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/OwnerWindow.h"
 
 #include <QHBoxLayout>
@@ -82,6 +83,7 @@ MessageWindow::MessageWindow(const QString& text, const QString& caption, const 
     layout->addLayout(panel);
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddButtonMnemonics(*this);
 }
 
 QPushButton* MessageWindow::Button(int number) const {

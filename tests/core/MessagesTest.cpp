@@ -7,7 +7,7 @@ namespace {
 
 TEST(MessagesTest, BuiltinTableHoldsEveryMessageByNumber) {
     const MessageTable table = MessageTable::Builtin();
-    EXPECT_EQ(table.LineCount(), 259);  // 257 messages and two credit lines
+    EXPECT_EQ(table.LineCount(), 271);  // 269 messages and two credit lines
     EXPECT_EQ(table.Text(0), "English");
     EXPECT_EQ(table.Text(40), "");
     EXPECT_EQ(table.Text(99),
@@ -18,7 +18,8 @@ TEST(MessagesTest, BuiltinTableHoldsEveryMessageByNumber) {
     EXPECT_EQ(table.Text(241), "ID3v1 tags are written only into MPEG audio and MPEGplus files");
     EXPECT_EQ(table.Text(251), "Folder missing");
     EXPECT_EQ(table.Text(256), "The audio of the file can not be decoded");
-    EXPECT_NE(table.Text(257), "?");  // a credit line, not an absent message
+    EXPECT_EQ(table.Text(268), "Font colour");
+    EXPECT_NE(table.Text(269), "?");  // a credit line, not an absent message
 }
 
 TEST(MessagesTest, AbsentMessageIsQuestionMark) {

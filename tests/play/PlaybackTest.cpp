@@ -92,14 +92,47 @@ QString PlayNodes(const CollectionTree& tree, const std::vector<Position>& nodes
 
 TEST_F(PlaybackTest, PlayOpensTheTemporaryPlaylistEnqueueStartsTheCommand) {
     const QString temporary = dir_.filePath("vlm.m3u");
-    EXPECT_EQ(PlayNodes(tree_, {folder_}, volumes_, PlayVerb::Play, "vlc %f", temporary, launcher_), "");
+    EXPECT_EQ(PlayNodes(tree_, {folder_}, volumes_, PlayVerb::Play, "", temporary, launcher_), "");
     EXPECT_EQ(launcher_.opened, QStringList{temporary});
     EXPECT_TRUE(launcher_.started.empty());
     EXPECT_EQ(Read(temporary), disc_ + "/Pop/-rf.mp3\r\n" + disc_ + "/Pop/b.mp3\r\n");
 
+    EXPECT_EQ(PlayNodes(tree_, {folder_}, volumes_, PlayVerb::Play, "vlc --play-and-exit %f", temporary, launcher_), "");
     EXPECT_EQ(PlayNodes(tree_, {folder_}, volumes_, PlayVerb::Enqueue, "player --add", temporary, launcher_), "");
+    EXPECT_EQ(launcher_.opened.size(), 1);
+    ASSERT_EQ(launcher_.started.size(), 2u);
+    EXPECT_EQ(launcher_.started[0], (LaunchCommand{"vlc", {"--play-and-exit", temporary}}));
+    EXPECT_EQ(launcher_.started[1], (LaunchCommand{"player", {"--add", temporary}}));
+}
+
+// The Options' Test: the command runs on a playlist of a short silent WAV file, and the text says
+// which player started or why none did.
+TEST_F(PlaybackTest, TestingAPlayerStartsItOnAShortPlaylist) {
+    const auto TestPlayer = [](PlayVerb verb, const QString& setting, const QString& folder, Launcher& launcher) {
+        return LaunchTestPlay(PrepareTestPlay(verb, setting, folder), launcher);
+    };
+    const QString folder = dir_.path();
+    const PlayerTest desktop = TestPlayer(PlayVerb::Play, "", folder, launcher_);
+    EXPECT_TRUE(desktop.started);
+    EXPECT_EQ(desktop.text, "The player started");  // the desktop's player for playlists
+    EXPECT_EQ(launcher_.opened, QStringList{folder + "/vlm-test.m3u"});
+    EXPECT_EQ(Read(folder + "/vlm-test.m3u"), QFile::encodeName(folder) + "/vlm-test.wav\r\n");
+    const QByteArray wave = Read(folder + "/vlm-test.wav");
+    ASSERT_EQ(wave.size(), 44 + 22050);
+    EXPECT_TRUE(wave.startsWith("RIFF") && wave.mid(8, 8) == "WAVEfmt " && wave.mid(36, 4) == "data");
+
+    const PlayerTest enqueue = TestPlayer(PlayVerb::Enqueue, "player --add", folder, launcher_);
+    EXPECT_EQ(enqueue.text, "The player started: player");
     ASSERT_EQ(launcher_.started.size(), 1u);
-    EXPECT_EQ(launcher_.started[0], (LaunchCommand{"player", {"--add", temporary}}));
+    EXPECT_EQ(launcher_.started[0], (LaunchCommand{"player", {"--add", folder + "/vlm-test.m3u"}}));
+
+    launcher_.fails = true;
+    const PlayerTest failed = TestPlayer(PlayVerb::Play, "nosuch %f", folder, launcher_);
+    EXPECT_FALSE(failed.started);
+    EXPECT_EQ(failed.text, "Can not start the player: nosuch");
+    const PlayerTest unwritable = TestPlayer(PlayVerb::Play, "p", folder + "/none", launcher_);
+    EXPECT_FALSE(unwritable.started);
+    EXPECT_TRUE(unwritable.text.startsWith("Can not save in the file: " + folder + "/none/vlm-test.wav"));
 }
 
 TEST_F(PlaybackTest, NothingStartsWhenLocatingOrWritingFails) {

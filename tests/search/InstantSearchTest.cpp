@@ -232,12 +232,15 @@ TEST(InstantSearchTest, PathsAndVolumesHoldAcrossTheScansParts) {
             AppendFolder(tree, 2, "Folder " + std::to_string(f));
             AppendFolder(tree, 3, "Sub");
             for (int t = 0; t < 20; ++t) AppendFile(tree, 4, "Track " + std::to_string(t) + ".mp3");
+            AppendFile(tree, 3, "Notes.mp3");  // back in the folder after its subfolder
         }
     }
     const SearchIndex index = SearchIndex::Build(tree).value();
     EXPECT_EQ(Found(index, "vol:\"vol 3\" path:sub").size(), 2000u);
     EXPECT_EQ(Found(index, "path:\"folder 7\\sub\"").size(), 400u);
     EXPECT_EQ(Found(index, "vol:\"vol 19\" is:folder").size(), 200u);
+    EXPECT_TRUE(Found(index, "path:sub notes").empty());
+    EXPECT_EQ(Found(index, "path:\"folder 7\" notes").size(), 220u);  // folders 7 and 70 to 79
     const std::vector<Position> tracks = Found(index, "\"track 7.\"");
     ASSERT_EQ(tracks.size(), 2000u);
     EXPECT_TRUE(std::is_sorted(tracks.begin(), tracks.end()));

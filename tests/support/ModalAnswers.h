@@ -44,11 +44,8 @@ void WhenShown(Act act) {
     detail::ActWhenShown<Window>(std::move(act), 500);
 }
 
-// Presses button 1..3 of the next message window (0: Escape) and records what it showed.
-// A test that expects no message must not call it, or must withdraw it: the answer waits for the
-// next one.
-inline std::shared_ptr<SeenMessage> AnswerNextMessage(int button) {
-    auto seen = std::make_shared<SeenMessage>();
+namespace detail {
+inline void Answer(const std::shared_ptr<SeenMessage>& seen, int button) {
     WhenShown<MessageWindow>([seen, button](MessageWindow& window) {
         if (seen->withdrawn) return;
         seen->shown = true;
@@ -59,6 +56,27 @@ inline std::shared_ptr<SeenMessage> AnswerNextMessage(int button) {
         } else {
             window.Button(button)->click();
         }
+    });
+}
+}  // namespace detail
+
+// Presses button 1..3 of the next message window (0: Escape) and records what it showed.
+// A test that expects no message must not call it, or must withdraw it: the answer waits for the
+// next one.
+inline std::shared_ptr<SeenMessage> AnswerNextMessage(int button) {
+    auto seen = std::make_shared<SeenMessage>();
+    detail::Answer(seen, button);
+    return seen;
+}
+
+// Presses button 1 (Yes) of the next message window, a question, then answers the message window
+// after it as AnswerNextMessage does; what that second one showed.
+inline std::shared_ptr<SeenMessage> AnswerAfterConfirming(int button) {
+    auto seen = std::make_shared<SeenMessage>();
+    WhenShown<MessageWindow>([seen, button](MessageWindow& question) {
+        if (seen->withdrawn) return;
+        detail::Answer(seen, button);
+        question.Button(1)->click();
     });
     return seen;
 }

@@ -129,6 +129,7 @@ TEST_F(CheckToolTest, ProblemsStopTheirFolder) {
     QFile(extra + "/notes.txt").open(QIODevice::WriteOnly);
     const QString zero = Album("[Silence] 2002");
     AddTrack(zero, "101 [Nothing].mp3", 15);  // no whole second: rate 0
+    AddTrack(Album("Night Owls [Blue Hours] 1979"), "101 Night Owls [Low Tide].mp3", 77);
 
     CheckTool tool;
     std::vector<std::pair<QString, QString>> found;
@@ -142,6 +143,8 @@ TEST_F(CheckToolTest, ProblemsStopTheirFolder) {
         {"music/Night_Owls [Blue Hours] 1979", "Name"},
     };
     EXPECT_EQ(found, expected);
+    // music itself, holding no audio file, is entered but has no problem of its own
+    EXPECT_EQ(CheckSummaryText(tool.Summary()), "6 folders checked, 4 with problems");
     TID3v1Tag tag;
     ASSERT_TRUE(tag.LoadFromFile(low + "/101 Night Owls [Fine].mp3"));
     EXPECT_TRUE(tag.Exists());

@@ -4,19 +4,25 @@
 #include "cover/CoverDocument.h"
 #include "cover/paint/CoverPainter.h"
 #include "cover/ui/CoverOptionsDialog.h"
+#include "widgets/ButtonMnemonics.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <array>
@@ -25,6 +31,7 @@ namespace velmora {
 namespace {
 
 constexpr std::array<double, 4> kZoomFactors = {0.25, 0.5, 1.0, 2.0};
+constexpr int kZoomToHeight = 5, kZoomToWidth = 6;
 
 QPushButton* Button(Msg caption) { return new QPushButton(MessageText(caption)); }
 
@@ -40,6 +47,7 @@ CoverDialog::CoverDialog(Settings& settings, const VolumeTable& volumes, const C
       zoom_(new QComboBox),
       print_(Button(Msg::Print)),
       font_(Button(Msg::Font)),
+      colorButton_(Button(Msg::FontColour)),
       options_(Button(Msg::SearchOptions)),
       today_(QDate::currentDate()) {
     setWindowTitle(MessageText(Msg::CdCover));
@@ -57,6 +65,7 @@ CoverDialog::CoverDialog(Settings& settings, const VolumeTable& volumes, const C
     coverFont_ = CoverFontFrom(settings.FontName.isEmpty() ? QStringLiteral("Arial") : settings.FontName,
                                settings.FontStyle);
     color_ = ColorFromStored(settings.FontColor);
+    ShowColor();
 
     auto* close = Button(Msg::Close);
     auto* controls = new QHBoxLayout;
@@ -65,7 +74,7 @@ CoverDialog::CoverDialog(Settings& settings, const VolumeTable& volumes, const C
     controls->addWidget(new QLabel(MessageText(Msg::PageZoom)));
     controls->addWidget(zoom_);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {print_, font_, options_}) buttons->addWidget(button);
+    for (QPushButton* button : {print_, font_, colorButton_, options_}) buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
@@ -79,10 +88,13 @@ CoverDialog::CoverDialog(Settings& settings, const VolumeTable& volumes, const C
     connect(zoom_, &QComboBox::currentIndexChanged, this, &CoverDialog::ApplyZoom);
     connect(print_, &QPushButton::clicked, this, &CoverDialog::PrintCover);
     connect(font_, &QPushButton::clicked, this, &CoverDialog::ChooseFont);
+    connect(colorButton_, &QPushButton::clicked, this, &CoverDialog::ChooseColor);
+    preview_->installEventFilter(this);  // Zoom to height follows the preview's size
     connect(options_, &QPushButton::clicked, this, &CoverDialog::EditOptions);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     ApplyZoom(zoom_->currentIndex());
     Redraw();
+    AddButtonMnemonics(*this);
     // Which drive, and what is in it: both wait for the drives.
     reader_.Start(
         [&volumes, stored = settings.LastDrive, fallback = QCoreApplication::applicationDirPath()](JobProgress&) {
@@ -135,9 +147,34 @@ void CoverDialog::ApplyZoom(int choice) {
     if (choice >= 0 && choice < int(kZoomFactors.size())) {
         preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
         preview_->setZoomFactor(kZoomFactors[std::size_t(choice)]);
+    } else if (choice == kZoomToHeight) {
+        FitPageHeight();
     } else {
-        preview_->setZoomMode(choice == 6 ? QPrintPreviewWidget::FitToWidth : QPrintPreviewWidget::FitInView);
+        preview_->setZoomMode(choice == kZoomToWidth ? QPrintPreviewWidget::FitToWidth : QPrintPreviewWidget::FitInView);
     }
+}
+
+void CoverDialog::FitPageHeight() {
+    // The height the page may take: the preview's view without its frame and without the
+    // horizontal scroll bar that a page wider than the view brings.
+    const auto* view = preview_->findChild<QGraphicsView*>();
+    const int frame = view ? 2 * view->frameWidth() : 0;
+    const int height = (view ? view->height() : preview_->height()) - frame -
+                       style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, preview_);
+    const double paperHeight = printer_.pageLayout().fullRectPixels(printer_.resolution()).height();
+    if (height <= 0 || paperHeight <= 0) return;
+    // A zoom factor of 1 shows the page at its real size on the screen; the page's shadow needs a
+    // few pixels more.
+    constexpr double kShadowRoom = 0.97;
+    preview_->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    preview_->setZoomFactor(kShadowRoom * height * printer_.logicalDpiY() / (paperHeight * preview_->logicalDpiY()));
+}
+
+bool CoverDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == preview_ && event->type() == QEvent::Resize && zoom_->currentIndex() == kZoomToHeight) {
+        FitPageHeight();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CoverDialog::PaintPage(QPrinter* printer) {
@@ -168,6 +205,21 @@ void CoverDialog::ChooseFont() {
         connect(apply, &QPushButton::clicked, this, [this, &dialog] { SetCoverFont(dialog.currentFont()); });
     }
     if (dialog.exec() == QDialog::Accepted) SetCoverFont(dialog.selectedFont());
+}
+
+void CoverDialog::ChooseColor() {
+    const QColor chosen =
+        QColorDialog::getColor(color_, this, MessageText(Msg::FontColour), QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid()) return;
+    color_ = chosen;
+    ShowColor();
+    preview_->updatePreview();
+}
+
+void CoverDialog::ShowColor() {
+    QPixmap swatch(16, 16);
+    swatch.fill(color_);
+    colorButton_->setIcon(swatch);
 }
 
 void CoverDialog::EditOptions() {

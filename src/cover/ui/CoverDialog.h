@@ -21,9 +21,10 @@ namespace velmora {
 
 // The CD cover window: the disc in the chosen drive laid out as a front cover and an inlay,
 // shown in a print preview at the chosen zoom, printed through the print dialog (which offers a
-// PDF file when there is no printer). Reads the drive and the collection; writes only the cover
-// settings, when it closes and after its options dialog's Ok. The disc is read off the window
-// thread, when the window opens and when another drive is chosen; the preview follows.
+// PDF file when there is no printer) in the cover font and its colour. Reads the drive and the
+// collection; writes only the cover settings, when it closes and after its options dialog's Ok.
+// The disc is read off the window thread, when the window opens and when another drive is chosen;
+// the preview follows.
 class CoverDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,11 +35,13 @@ public:
     QPrintPreviewWidget* Preview() const { return preview_; }
     QPushButton* PrintButton() const { return print_; }
     QPushButton* FontButton() const { return font_; }
+    QPushButton* ColorButton() const { return colorButton_; }
     QPushButton* OptionsButton() const { return options_; }
     QPrinter& Printer() { return printer_; }
     // The page as last drawn.
     const CoverPage& Page() const { return page_; }
     const QFont& CoverFont() const { return coverFont_; }
+    const QColor& CoverColor() const { return color_; }
 
     // True while the disc in the chosen drive is read.
     bool IsReading() const { return reader_.IsRunning(); }
@@ -61,7 +64,12 @@ private:
     void PaintPage(QPrinter* printer);
     void PrintCover();
     void ChooseFont();
+    void ChooseColor();
+    void ShowColor();
     void EditOptions();
+    // Zoom to height: the page's height fills the preview, its width follows (and scrolls).
+    void FitPageHeight();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Settings& settings_;
     const VolumeTable& volumes_;
@@ -72,6 +80,7 @@ private:
     QPrintPreviewWidget* preview_;
     QPushButton* print_;
     QPushButton* font_;
+    QPushButton* colorButton_;
     QPushButton* options_;
     QFont coverFont_;
     QColor color_;

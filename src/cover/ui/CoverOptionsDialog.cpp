@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "cover/CoverDocument.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/OkCancelButtons.h"
 
 #include <QCheckBox>
@@ -67,6 +68,7 @@ CoverOptionsDialog::CoverOptionsDialog(Settings& settings, QWidget* parent)
     layout->addWidget(stretch);
     layout->addWidget(OkCancelButtons(*this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddButtonMnemonics(*this);
 }
 
 void CoverOptionsDialog::accept() {

@@ -3,6 +3,7 @@
 #include "browser/BrowserTexts.h"
 #include "core/Messages.h"
 #include "core/RecordCodec.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
 
 #include <QDialogButtonBox>
@@ -58,6 +59,7 @@ FingerprintDialog::FingerprintDialog(const QString& volumeName, std::vector<std:
     layout->addWidget(bar_);
     layout->addWidget(file_);
     layout->addWidget(buttons);
+    AddButtonMnemonics(*this);
 }
 
 QString FingerprintDialog::FileLine() const { return file_->text(); }

@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "platform/Settings.h"
 #include "report/ReportColumns.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/OkCancelButtons.h"
 #include "widgets/OrderedCheckList.h"
 
@@ -97,6 +98,7 @@ ReportDialog::ReportDialog(const ReportOptions& options, QWidget* parent)
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     UpdateOk();
+    AddButtonMnemonics(*this);
 }
 
 ReportOptions ReportDialog::Options() const {

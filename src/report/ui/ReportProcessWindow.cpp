@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "report/ReportThread.h"
+#include "widgets/ButtonMnemonics.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -45,6 +46,7 @@ ReportProcessWindow::ReportProcessWindow(const CollectionTree& tree, const Repor
     layout->addWidget(progress_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddButtonMnemonics(*this);
 }
 
 QString ReportProcessWindow::StatusLine() const { return status_->text(); }

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "scan/ScanThread.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
 
 #include <QDialogButtonBox>
@@ -75,6 +76,7 @@ ScanDialog::ScanDialog(const VolumeTable& volumes, ScanRequest request, FileAnal
     for (ProgressLine* line : {volumeLine_, directoryLine_, fileLine_}) layout->addWidget(line);
     layout->addWidget(buttons);
     setFixedSize(420, sizeHint().height());
+    AddButtonMnemonics(*this);
 }
 
 QString ScanDialog::VolumeLine() const { return volumeLine_->Text(); }

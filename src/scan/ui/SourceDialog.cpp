@@ -1,6 +1,7 @@
 #include "scan/ui/SourceDialog.h"
 
 #include "core/Messages.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/FolderTree.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/OkCancelButtons.h"
@@ -47,6 +48,7 @@ SourceDialog::SourceDialog(const VolumeTable& volumes, const QString& caption, c
     connect(tree_, &FolderTree::PathSelected, this, &SourceDialog::AcceptWhenRead);
     tree_->SelectPath(QFile::encodeName(startFolder));
     tree_->setFocus();
+    AddButtonMnemonics(*this);
 }
 
 void SourceDialog::SelectionChanged() {

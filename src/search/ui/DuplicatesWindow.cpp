@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QComboBox>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,6 +48,7 @@ DuplicatesWindow::DuplicatesWindow(ResultTexts texts, DuplicateGroups groups, co
     groupList_->setMinimumContentsLength(20);
     groupList_->setModel(new GroupListModel(texts, groups_, query, groupList_));
     ListColumn().insertWidget(0, groupList_);
+    setTabOrder(groupList_, &List());
     connect(groupList_, &QComboBox::currentIndexChanged, this, &DuplicatesWindow::ShowGroup);
     ShowGroup(0);
 }

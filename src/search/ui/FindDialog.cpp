@@ -4,6 +4,7 @@
 #include "search/FindSettings.h"
 #include "search/PropertySearch.h"
 #include "search/SearchScope.h"
+#include "widgets/ButtonMnemonics.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -82,6 +83,11 @@ FindDialog::FindDialog(Settings& settings, DrivePicker pickDrive, QWidget* paren
     layout->addWidget(pages_);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The page's own controls, then Find, On drive and Cancel, then the page tabs.
+    setTabOrder(duplicateScopeButtons_.back(), find_);
+    setTabOrder(find_, onDrive_);
+    setTabOrder(onDrive_, cancel);
+    AddButtonMnemonics(*this);
 
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
         UpdateEnabling();

@@ -2,6 +2,8 @@
 
 #include "widgets/AppIcons.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 InstantResultsModel::InstantResultsModel(QObject* parent)
@@ -14,6 +16,7 @@ void InstantResultsModel::SetRows(std::vector<Position> rows, std::unique_ptr<In
                                   std::vector<InstantColumn> columns) {
     beginResetModel();
     rows_ = std::move(rows);
+    given_ = int(std::min<std::size_t>(rows_.size(), kFirstRows));
     texts_ = std::move(texts);
     columns_ = std::move(columns);
     sortState_ = 0;
@@ -23,6 +26,7 @@ void InstantResultsModel::SetRows(std::vector<Position> rows, std::unique_ptr<In
 void InstantResultsModel::Clear() {
     beginResetModel();
     rows_.clear();
+    given_ = 0;
     endResetModel();
 }
 
@@ -35,7 +39,19 @@ void InstantResultsModel::SortByColumn(int column) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-int InstantResultsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int InstantResultsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : given_; }
+
+bool InstantResultsModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && std::size_t(given_) < rows_.size();
+}
+
+void InstantResultsModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    const int more = int(std::min<std::size_t>(rows_.size() - std::size_t(given_), std::size_t(given_)));
+    beginInsertRows({}, given_, given_ + more - 1);
+    given_ += more;
+    endInsertRows();
+}
 
 int InstantResultsModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(columns_.size());

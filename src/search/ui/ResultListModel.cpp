@@ -11,7 +11,7 @@ namespace velmora {
 
 ResultListModel::ResultListModel(ResultTexts texts, std::vector<ResultColumnSpec> columns, QObject* parent)
     : QAbstractTableModel(parent), texts_(std::move(texts)), columns_(std::move(columns)),
-      fileIcon_(LoadIcon(AppIcon::File)) {}
+      fileIcon_(LoadIcon(AppIcon::File)), folderIcon_(LoadIcon(AppIcon::Folder)) {}
 
 void ResultListModel::SetRows(std::vector<Position> rows) {
     beginResetModel();
@@ -58,8 +58,8 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return int((column.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         case Qt::DecorationRole:
-            if (index.column() == 0 && IsFileNode(texts_.Tree(), position)) return fileIcon_;
-            return {};
+            if (index.column() != 0) return {};
+            return IsFileNode(texts_.Tree(), position) ? fileIcon_ : folderIcon_;
         default: return {};
     }
 }

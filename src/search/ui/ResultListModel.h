@@ -34,6 +34,7 @@ private:
     std::vector<ResultColumnSpec> columns_;
     std::vector<Position> rows_;
     QIcon fileIcon_;
+    QIcon folderIcon_;  // volumes and folders
 };
 
 }  // namespace velmora

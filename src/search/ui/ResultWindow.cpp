@@ -5,6 +5,8 @@
 #include "search/ResultListFile.h"
 #include "search/ui/ResultListModel.h"
 #include "widgets/AppIcons.h"
+#include "widgets/ButtonMnemonics.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
 
@@ -35,6 +37,7 @@ QPushButton* Button(Msg text, QWidget* parent) {
 QString AskResultListPath(QWidget* parent, const QString& folder) {
     const QString filter = MessageText(Msg::ReportText) + QStringLiteral(" (*.txt)");
     QFileDialog dialog(parent, MessageText(Msg::SaveAs), folder, filter);
+    PrepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
@@ -58,6 +61,7 @@ ResultWindow::ResultWindow(const QString& caption, ResultTexts texts, std::vecto
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setMouseTracking(settings.hotTrack);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setTabKeyNavigation(false);  // Tab leaves the list for the buttons; arrows move between rows
     list_->setWordWrap(false);
     list_->verticalHeader()->hide();
     list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -93,6 +97,7 @@ ResultWindow::ResultWindow(const QString& caption, ResultTexts texts, std::vecto
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(listColumn_, 1);
     layout->addLayout(buttons);
+    AddButtonMnemonics(*this);
 
     int width = 0;
     for (const ResultColumnSpec& column : model_->Columns()) width += column.width;
@@ -158,7 +163,6 @@ void ResultWindow::Save() {
         ShowErrorMessage(refused);
         return;
     }
-    if (settings_.lastSaveDir) *settings_.lastSaveDir = QFileInfo(path).absolutePath();
     bool saved = false;
     {
         const WaitWindowScope wait(MessageText(Msg::Saving));
@@ -167,6 +171,8 @@ void ResultWindow::Save() {
     }
     const QString fileName = QStringLiteral(": ") + path;
     if (saved) {
+        // A folder that refused the file is no place to start the next save dialog in.
+        if (settings_.lastSaveDir) *settings_.lastSaveDir = QFileInfo(path).absolutePath();
         ShowMessageWindow(MessageText(Msg::ReportCreated) + fileName, MessageText(Msg::Information),
                           MessageText(Msg::Ok), {}, {}, 1, kInformationIcon);
     } else {

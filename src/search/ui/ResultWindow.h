@@ -23,7 +23,7 @@ class ResultListModel;
 struct ResultWindowSettings {
     bool gridLines = false;
     bool hotTrack = false;
-    QString* lastSaveDir = nullptr;  // LastSaveDir: where the save dialog starts, updated on save
+    QString* lastSaveDir = nullptr;  // LastSaveDir: where the save dialog starts, updated on a successful save
     QString openCollection;          // the collection file, which Save refuses to write over
 };
 

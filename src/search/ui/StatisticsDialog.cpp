@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "fingerprint/FingerprintedFiles.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/WaitWindow.h"
 
 #include <QGridLayout>
@@ -29,6 +30,7 @@ StatisticsDialog::StatisticsDialog(std::span<const StatisticRow> rows, QWidget* 
     layout->addLayout(grid);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AddButtonMnemonics(*this);
 }
 
 void ShowStatistics(const CollectionTree& tree, const QString& collectionFile, QWidget* parent) {

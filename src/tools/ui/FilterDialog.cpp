@@ -2,6 +2,7 @@
 
 #include "core/MessageIds.h"
 #include "core/Messages.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/OkCancelButtons.h"
 
 #include <QDialogButtonBox>
@@ -66,6 +67,7 @@ FilterDialog::FilterDialog(const ReplacementTable& table, QWidget* parent)
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
     FollowSelection();
     UpdateButtons();
+    AddButtonMnemonics(*this);
 }
 
 ReplacementTable FilterDialog::Table() const {

@@ -8,6 +8,7 @@
 #include "tools/ui/FilterDialog.h"
 #include "widgets/FolderTree.h"
 #include "tools/ui/RenamerListModel.h"
+#include "widgets/ButtonMnemonics.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
 
@@ -161,6 +162,7 @@ RenamerDialog::RenamerDialog(const VolumeTable& volumes, Settings& settings, QWi
         if (!found.isValid()) LoadFolder(tree_->SelectedPath());
     });
     tree_->SelectPath(QFile::encodeName(settings_.LastEditDir));
+    AddButtonMnemonics(*this);
 }
 
 // A read under way is abandoned: it holds the journal, and nobody waits for it.

@@ -6,6 +6,8 @@
 #include "core/Messages.h"
 #include "widgets/DriveFolderPicker.h"
 #include "tools/ui/FileErrorWindow.h"
+#include "widgets/ButtonMnemonics.h"
+#include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
 
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -34,7 +37,8 @@ bool IsTagEditorFile(const QByteArray& name) {
 TagEditorDialog::TagEditorDialog(const VolumeTable& volumes, Settings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings),
       picker_(new DriveFolderPicker(volumes, IsTagEditorFile, settings.LastEditDir)),
-      save_(new QPushButton(MessageText(Msg::SaveButton))), remove_(new QPushButton(MessageText(Msg::Remove))) {
+      save_(new QPushButton(MessageText(Msg::SaveButton))), remove_(new QPushButton(MessageText(Msg::Remove))),
+      status_(new QLabel) {
     setWindowTitle(MessageText(Msg::TagEditor));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     picker_->Files()->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -65,6 +69,8 @@ TagEditorDialog::TagEditorDialog(const VolumeTable& volumes, Settings& settings,
     auto* right = new QVBoxLayout;
     right->addWidget(tag);
     right->addStretch();
+    status_->setTextFormat(Qt::PlainText);
+    right->addWidget(status_);
     right->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(source, 1);
@@ -76,6 +82,7 @@ TagEditorDialog::TagEditorDialog(const VolumeTable& volumes, Settings& settings,
     connect(picker_->Files(), &QListWidget::currentRowChanged, this, &TagEditorDialog::ShowCurrentFile);
     connect(picker_->Files(), &QListWidget::itemClicked, this, &TagEditorDialog::ShowCurrentFile);
     UpdateEnabling();
+    AddButtonMnemonics(*this);
 }
 
 void TagEditorDialog::UpdateEnabling() {
@@ -114,7 +121,10 @@ void TagEditorDialog::ShowCurrentFile() {
         });
 }
 
-bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure) {
+QString TagEditorDialog::Status() const { return status_->text(); }
+
+bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure,
+                                      int& done) {
     QListWidget* files = picker_->Files();
     std::vector<int> rows;
     std::vector<FileLocation> paths;
@@ -141,6 +151,7 @@ bool TagEditorDialog::ForEachSelected(const std::function<TagWriteOutcome(const 
             const std::size_t file = next++;
             if (outcome.result == TagWriteResult::kDone) {
                 files->item(rows[file])->setSelected(false);
+                ++done;
             } else if (!ShowFileError(TagWriteFailureText(outcome, failure, paths[file]), true)) {
                 return false;
             }
@@ -155,11 +166,20 @@ void TagEditorDialog::SaveSelected() {
         values.enabled[std::size_t(field)] = switches_[field]->isChecked();
         values.texts[std::size_t(field)] = edits_[field]->text().toStdString();
     }
-    ForEachSelected([&](const FileLocation& path) { return SaveTagFields(path, values); }, Msg::CannotWriteTag);
+    int done = 0;
+    ForEachSelected([&](const FileLocation& path) { return SaveTagFields(path, values); }, Msg::CannotWriteTag, done);
+    status_->setText(TagsWrittenText(done));
 }
 
 void TagEditorDialog::RemoveSelected() {
-    if (ForEachSelected(&RemoveTagFields, Msg::CannotRemoveTag)) ClearEdits();
+    if (picker_->Files()->selectedItems().isEmpty()) return;
+    if (ShowMessageWindow(MessageText(Msg::RemoveTagsQuestion), MessageText(Msg::Confirmation), MessageText(Msg::Yes),
+                          MessageText(Msg::No), {}, 2, kQuestionIcon) != 1) {
+        return;
+    }
+    int done = 0;
+    if (ForEachSelected(&RemoveTagFields, Msg::CannotRemoveTag, done)) ClearEdits();
+    status_->setText(TagsRemovedText(done));
 }
 
 void TagEditorDialog::done(int result) {

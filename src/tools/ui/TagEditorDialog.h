@@ -11,6 +11,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -21,8 +22,9 @@ class VolumeTable;
 
 // The tag editor: pick MPEG audio and MPEGplus files of the folder in use, see the current file's
 // ID3v1 tag, and write the checked fields into every selected file (Save) or remove their tags
-// (Remove). Files done are deselected; those that failed stay selected. It starts in the folder
-// the file tools last worked in (LastEditDir).
+// (Remove, after asking). Files done are deselected; those that failed stay selected; the dialog
+// then says how many files it changed. It starts in the folder the file tools last worked in
+// (LastEditDir).
 class TagEditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ public:
     QLineEdit* Edit(TagEditorField field) const { return edits_[field]; }
     QPushButton* SaveButton() const { return save_; }
     QPushButton* RemoveButton() const { return remove_; }
+    // What the last Save or Remove did.
+    QString Status() const;
     // True while the current file's tag is read.
     bool IsReading() const { return reader_.IsRunning(); }
 
@@ -47,8 +51,9 @@ private:
     // Shows the current file's tag once it has been read off the window thread.
     void ShowCurrentFile();
     void ClearEdits();
-    // Runs a write over the selected rows in list order; false when Cancel ended it.
-    bool ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure);
+    // Runs a write over the selected rows in list order, counting the files done; false when
+    // Cancel ended it.
+    bool ForEachSelected(const std::function<TagWriteOutcome(const FileLocation&)>& write, Msg failure, int& done);
 
     Settings& settings_;
     DriveFolderPicker* picker_;
@@ -56,6 +61,7 @@ private:
     std::array<QLineEdit*, kTagFieldCount> edits_{};
     QPushButton* save_;
     QPushButton* remove_;
+    QLabel* status_;
     BackgroundJob reader_;  // reads the current file's tag
 };
 using TForm16 = TagEditorDialog;

@@ -194,6 +194,13 @@ private slots:
         QCOMPARE(requests_.back().filter, QString("Collection file (*.col)"));
         QCOMPARE(requests_.back().defaultSuffix, QString("col"));
 
+        const QString before = window_->AppSettings().LastSaveDir;
+        dialogAnswer_ = folder_.filePath("missing/copy.col");
+        auto failed = AnswerNextMessage(1);
+        Actions().SaveAs1->trigger();
+        QVERIFY(failed->shown);
+        QCOMPARE(window_->AppSettings().LastSaveDir, before);  // a folder that took no file is not remembered
+
         dialogAnswer_ = folder_.filePath("copy.col");
         Actions().SaveAs1->trigger();
         QCOMPARE(window_->windowTitle(), "Velmora - " + dialogAnswer_);

@@ -8,6 +8,7 @@
 #include "search/ui/StatisticsDialog.h"
 #include "support/CollectionBuilder.h"
 #include "support/Heartbeat.h"
+#include "support/KeyboardReach.h"
 #include "support/ModalAnswers.h"
 #include "support/WindowTests.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +73,8 @@ private slots:
         for (const auto& dialog : dialogs) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            QVERIFY2(test::ButtonsWithoutOwnMnemonic(*dialog).isEmpty(),
+                     qPrintable(test::ButtonsWithoutOwnMnemonic(*dialog).join(", ")));
             QWidget* focused = QApplication::focusWidget();
             QTest::keyClick(focused ? focused : dialog.get(), Qt::Key(key));
             QVERIFY2(!dialog->isVisible(), dialog->metaObject()->className());
@@ -207,6 +211,40 @@ private slots:
         QCOMPARE(settings.UseWindowSettings, !defaults.UseWindowSettings);
         QCOMPARE(settings.PreferTag, 2);
         QCOMPARE(settings.TagCodePage, QStringLiteral("WINDOWS-1251"));
+    }
+
+    // Test tries the command as it stands in its field and says what happened; Ok stores both
+    // commands, Cancel neither.
+    void OptionsDialogTestsAndStoresThePlayerCommands() {
+        QTemporaryDir folder;
+        Settings settings;
+        settings.EnqueueCommand = "audacious --enqueue";
+        OptionsDialog dialog(settings, {folder.path()});
+        QCOMPARE(dialog.CommandEdit(PlayVerb::Enqueue)->text(), QString("audacious --enqueue"));
+        QVERIFY(dialog.CommandEdit(PlayVerb::Play)->text().isEmpty());
+        std::vector<std::pair<PlayVerb, QString>> tried;
+        bool starts = true;
+        dialog.SetPlayerTester([&](PlayVerb verb, const QString& command) {
+            tried.emplace_back(verb, command);
+            return starts ? PlayerTest{true, "The player started: " + command.section(' ', 0, 0)}
+                          : PlayerTest{false, "Can not start the player: " + command};
+        });
+        dialog.CommandEdit(PlayVerb::Play)->setText(" vlc --play-and-exit %f ");
+        auto seen = test::AnswerNextMessage(1);
+        dialog.TestButton(PlayVerb::Play)->click();
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->caption, QString("Information"));
+        QCOMPARE(seen->text, QString("The player started: vlc"));
+        starts = false;
+        seen = test::AnswerNextMessage(1);
+        dialog.TestButton(PlayVerb::Enqueue)->click();
+        QCOMPARE(seen->caption, QString("Error"));
+        QCOMPARE(tried, (std::vector<std::pair<PlayVerb, QString>>{{PlayVerb::Play, "vlc --play-and-exit %f"},
+                                                                   {PlayVerb::Enqueue, "audacious --enqueue"}}));
+        QCOMPARE(settings.PlayCommand, QString());  // nothing stored before Ok
+        dialog.accept();
+        QCOMPARE(settings.PlayCommand, QString("vlc --play-and-exit %f"));
+        QCOMPARE(settings.EnqueueCommand, QString("audacious --enqueue"));
     }
 
     void OptionsDialogShowsTheCodePageOfTheSettingInItsIconvSpelling() {

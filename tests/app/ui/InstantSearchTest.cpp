@@ -6,6 +6,7 @@
 #include "core/Collection.h"
 #include "search/ui/InstantResultsModel.h"
 #include "search/ui/InstantSearchBox.h"
+#include "support/CollectionBuilder.h"
 #include "support/SampleCollection.h"
 #include "support/WindowTests.h"
 #include "widgets/WaitWindow.h"
@@ -171,6 +172,27 @@ private slots:
         window_->CollectionBrowser().ToggleMarks();
         Type("marked:yes is:file");
         QTRY_COMPARE(Column(0), QStringList({"a"}));
+    }
+
+    // A long result reaches the view in parts, more each time it is scrolled to its end: the
+    // count shown and the rows reachable are those of the whole result.
+    void ALongResultReachesTheViewAsItScrolls() {
+        Collection& collection = window_->CurrentCollection();
+        collection.New();  // nothing reads the tree while it is replaced
+        const int files = 3 * InstantResultsModel::kFirstRows;
+        collection.Tree() = test::ManyFilesTree(files);
+        window_->CollectionBrowser().RebuildViewTree();
+        Type("file");
+        QTRY_COMPARE(window_->StatusText(0), QString("Found: %1").arg(files));
+        QCOMPARE(Results().rowCount(), InstantResultsModel::kFirstRows);
+        QTableView& view = Search().ResultsView();
+        for (int scroll = 0; scroll < 100 && Results().rowCount() < files; ++scroll) {
+            view.scrollToBottom();
+            QTest::qWait(1);
+        }
+        QCOMPARE(Results().rowCount(), files);
+        QCOMPARE(Results().index(files - 1, 0).data().toString(), QString("file %1").arg(files - 1));
+        QCOMPARE(int(Results().Rows().size()), files);
     }
 };
 

@@ -159,11 +159,18 @@ private slots:
         B().SelectNode(Node(0, {}));
         window_->ViewTree()->setFocus();
         QString proposed;
-        const QString chosen = disc_ + "/all.pls";
+        QString chosen = disc_ + "/missing/all.pls";
         window_->Playback().SetSaveDialog([&](const QString& path) {
             proposed = path;
             return chosen;
         });
+        const QString before = window_->AppSettings().PlayListSaveDir;
+        const auto failed = test::AnswerNextMessage(1);
+        window_->Actions().Playlist1->trigger();
+        QTRY_VERIFY(failed->shown);
+        QCOMPARE(window_->AppSettings().PlayListSaveDir, before);  // a folder that took no file is not remembered
+
+        chosen = disc_ + "/all.pls";
         window_->Actions().Playlist1->trigger();
         QCOMPARE(QFileInfo(proposed).fileName(), QString("CD"));
         QCOMPARE(FileBytes(chosen),

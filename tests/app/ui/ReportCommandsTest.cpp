@@ -77,7 +77,20 @@ private slots:
         QVERIFY(seen->shown);
         QCOMPARE(seen->caption, QString("Error"));
         QVERIFY(seen->text.remove(u'\n').startsWith("Can not save in the file: " + dialogAnswer_ + " ("));
-        QCOMPARE(window_->AppSettings().LastSaveDir, folder_.filePath("locked"));
+    }
+
+    // The next save dialog starts where a report was last written, not where one failed.
+    void AFailedReportLeavesTheSaveFolderAsItWas() {
+        const QString before = window_->AppSettings().LastSaveDir;
+        window_->AppSettings().LastReportFile = folder_.filePath("cd.txt");
+        dialogAnswer_ = folder_.filePath("missing/out.txt");
+        ConfirmReportDialog();
+        auto seen = AnswerNextMessage(1);
+        window_->Actions().Report1->trigger();
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->caption, QString("Error"));
+        QCOMPARE(window_->AppSettings().LastSaveDir, before);
+        QCOMPARE(window_->AppSettings().LastReportFile, folder_.filePath("cd.txt"));
     }
 
     void TheOpenCollectionIsNeverWrittenOver() {

@@ -6,15 +6,20 @@
 #include "support/FakeVolumeTable.h"
 #include "support/ModalAnswers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGraphicsView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +134,61 @@ private slots:
         test::WhenShown<QFontDialog>([](QFontDialog& fonts) { fonts.accept(); });
         dialog.FontButton()->click();
         QCOMPARE(QFontInfo(dialog.CoverFont()).family(), printed);
+    }
+
+    // In a tall, narrow window Zoom to fit shrinks the page to the width; Zoom to height fills the
+    // height and lets the page's width scroll.
+    void ZoomToHeightFillsTheHeightAndScrollsAcross() {
+        Settings settings;
+        CoverDialog dialog(settings, volumes_, tree_);
+        dialog.resize(dialog.minimumSizeHint().width(), 1600);  // narrower than the page's shape
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.ZoomBox()->setCurrentIndex(4);
+        QApplication::processEvents();
+        const double fit = dialog.Preview()->zoomFactor();
+        dialog.ZoomBox()->setCurrentIndex(5);
+        QApplication::processEvents();
+        const double height = dialog.Preview()->zoomFactor();
+        QVERIFY2(height > 1.3 * fit, qPrintable(QString("fit %1, height %2").arg(fit).arg(height)));
+        const auto* view = dialog.Preview()->findChild<QGraphicsView*>();
+        QVERIFY(view->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(view->verticalScrollBar()->maximum() < view->viewport()->height() / 10);  // the page fits the height
+        dialog.resize(dialog.width(), 1200);  // a lower window: the page follows
+        QTRY_VERIFY(dialog.Preview()->zoomFactor() < height);
+    }
+
+    // The colour button beside Font: the cover is drawn in the chosen colour, which is kept with
+    // the cover settings (0x00BBGGRR).
+    void TheFontColourIsChosenDrawnAndKept() {
+        Settings settings;
+        CoverDialog dialog(settings, volumes_, tree_);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const auto redPixels = [&] {
+            const QImage image = dialog.Preview()->grab().toImage();
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    count += pixel.red() > 150 && pixel.green() < 100 && pixel.blue() < 100;
+                }
+            }
+            return count;
+        };
+        QCOMPARE(redPixels(), 0);
+        test::WhenShown<QColorDialog>([](QColorDialog& colors) {
+            colors.setCurrentColor(Qt::red);
+            colors.accept();
+        });
+        dialog.ColorButton()->click();
+        QCOMPARE(dialog.CoverColor(), QColor(Qt::red));
+        QTRY_VERIFY(redPixels() > 0);
+        dialog.reject();
+        QCOMPARE(settings.FontColor, 0x0000FF);
+
+        CoverDialog again(settings, volumes_, tree_);
+        QCOMPARE(again.CoverColor(), QColor(Qt::red));
     }
 };
 

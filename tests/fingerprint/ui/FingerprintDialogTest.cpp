@@ -75,7 +75,7 @@ private slots:
         const int beforeCancel = dialog.Bar().value();
         auto* cancel = dialog.findChild<QPushButton*>();
         QVERIFY(cancel);
-        QCOMPARE(cancel->text(), QString("Cancel"));
+        QCOMPARE(cancel->text(), QString("&Cancel"));  // Alt+C cancels
         cancel->click();
         QVERIFY(!dialog.isVisible());
         QVERIFY(!dialog.Summary());

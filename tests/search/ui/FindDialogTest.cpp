@@ -1,7 +1,9 @@
 // The Find dialog: enabling of Find and On drive, the settings in and out, the name history.
+#include "browser/MenuMnemonics.h"
 #include "platform/Settings.h"
 #include "search/FindSettings.h"
 #include "search/ui/FindDialog.h"
+#include "support/KeyboardReach.h"
 #include "support/WindowTests.h"
 
 #include <QAbstractButton>
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -53,7 +56,7 @@ private slots:
         dialog.CompareCheck(2).setChecked(false);
         QVERIFY(dialog.DuplicateScope().button(1)->isEnabled());
         dialog.CompareCheck(3).setChecked(true);  // Same audio: files only too
-        QCOMPARE(dialog.CompareCheck(3).text(), QString("Same audio"));
+        QCOMPARE(WithoutMnemonic(dialog.CompareCheck(3).text()), QString("Same audio"));
         QVERIFY(dialog.FindButton().isEnabled());
         QVERIFY(!dialog.DuplicateScope().button(1)->isEnabled());
     }
@@ -113,6 +116,45 @@ private slots:
         dialog.OnDriveButton().click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.DrivePath(), QString("/media/E/Music"));
+    }
+
+    // Tab goes through the page's own controls, then Find, On drive and Cancel, then the page tabs.
+    void TabFollowsTheControlsThenTheButtonsThenThePages() {
+        Settings settings;
+        settings.LastNameText[0] = "x";
+        settings.TagText[0] = "t";
+        FindDialog dialog(settings, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const auto named = [&](const QList<QWidget*>& stops) {
+            QStringList names;
+            for (QWidget* stop : stops) {
+                if (const auto* button = qobject_cast<QAbstractButton*>(stop)) {
+                    names << WithoutMnemonic(button->text());
+                } else if (stop == &dialog.NameText() || stop == dialog.NameText().lineEdit()) {
+                    names << "text";
+                } else if (qobject_cast<QTabBar*>(stop)) {
+                    names << "pages";
+                } else if (qobject_cast<QLineEdit*>(stop)) {
+                    names << "field";
+                } else {
+                    names << stop->metaObject()->className();
+                }
+            }
+            return names;
+        };
+        QCOMPARE(named(test::TabStops(7)),
+                 (QStringList{"Directory and file", "Match case", "Find", "On drive", "Cancel", "pages", "text"}));
+        for (const int page : {FindDialog::NamePage, FindDialog::PropertyPage, FindDialog::TagPage,
+                               FindDialog::DuplicatesPage}) {
+            dialog.Pages().setCurrentIndex(page);
+            QVERIFY2(test::ButtonsWithoutOwnMnemonic(dialog).isEmpty(),
+                     qPrintable(test::ButtonsWithoutOwnMnemonic(dialog).join(", ")));
+        }
+
+        dialog.Pages().setCurrentIndex(FindDialog::TagPage);
+        dialog.TagText(5).setFocus();
+        QCOMPARE(named(test::TabStops(5)), (QStringList{"Find", "On drive", "Cancel", "pages", "field"}));
     }
 
     void HistoryHasNoTwoEntriesEqualButForCase() {

@@ -9,14 +9,20 @@
 #include "search/ui/ResultListModel.h"
 #include "search/ui/ResultWindow.h"
 #include "search/ui/StatisticsDialog.h"
+#include "widgets/AppIcons.h"
 #include "support/CollectionBuilder.h"
 #include "support/FakeVolumeTable.h"
+#include "support/KeyboardReach.h"
 #include "support/ModalAnswers.h"
+#include "support/OpenWatch.h"
 #include "support/WindowTests.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QAbstractFileIconProvider>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -141,6 +147,7 @@ private slots:
         window.Save();
         QCOMPARE(seen->caption, QString("Error"));
         QCOMPARE(Unwrapped(seen->text), Unwrapped("Can not save in the file: " + dir.filePath("missing/list.txt")));
+        QCOMPARE(lastSaveDir, dir.path());  // the next save dialog starts where the last save succeeded
 
         window.SetSavePathFunction([&](const QString&) { return settings.openCollection; });
         seen = test::AnswerNextMessage(1);
@@ -149,6 +156,31 @@ private slots:
         QFile collection(settings.openCollection);
         QVERIFY(collection.open(QIODevice::ReadOnly));
         QCOMPARE(collection.readAll(), QByteArray("collection"));
+    }
+
+    // Listing a folder reads no file in it: a file's type comes from its name. A file without a
+    // known extension would otherwise be opened to guess its type, on the window thread, and one
+    // that never answers (/proc/kmsg) would freeze the program.
+    void TheSaveDialogOpensNoFileItLists() {
+        QTemporaryDir dir;
+        QFile notes(dir.filePath("notes"));
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("plain words") > 0);
+        notes.close();
+        const test::OpenWatch watch(notes.fileName());
+        QVERIFY(watch.Ready());
+        bool nameOnly = false;
+        QString type;
+        test::WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+            nameOnly = dialog.testOption(QFileDialog::DontUseNativeDialog);
+            const QFileInfo info(notes.fileName());
+            dialog.iconProvider()->icon(info);
+            type = dialog.iconProvider()->type(info);
+            dialog.reject();
+        });
+        QCOMPARE(AskResultListPath(nullptr, dir.path()), QString());
+        QVERIFY(!watch.Opened());
+        QVERIFY(!type.isEmpty());
+        QVERIFY(nameOnly);
     }
 
     void DuplicateGroupsKeepTheSortAcrossGroups() {
@@ -169,6 +201,55 @@ private slots:
         window.Groups().setCurrentIndex(1);
         QCOMPARE(window.Model().Rows(), (std::vector<Position>{5, 3}));
         QCOMPARE(window.SortState(), 3);
+    }
+
+    // Tab leaves the list for Save, Search and Close (and the group list, in the duplicates
+    // window) instead of walking its cells; every button has an accelerator of its own.
+    void KeyboardReachesEveryControl() {
+        const CollectionTree tree = SampleTree();
+        ResultWindow window("caption", ResultTexts(tree, {}, true), NameResultColumns(), {2, 3, 4}, true,
+                            [](const std::vector<Position>&) { return std::string(); }, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), &window.List());
+        QStringList reached;
+        for (QWidget* stop : test::TabStops(4)) {
+            const auto* button = qobject_cast<QPushButton*>(stop);
+            reached << (button ? button->text() : stop == &window.List() ? "list" : "other");
+        }
+        QCOMPARE(reached, (QStringList{"&Save", "S&earch", "&Close", "list"}));
+        QVERIFY2(test::ButtonsWithoutOwnMnemonic(window).isEmpty(),
+                 qPrintable(test::ButtonsWithoutOwnMnemonic(window).join(", ")));
+        QTest::keyClick(&window.List(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(window.List().currentIndex(), window.Model().index(0, 0));  // no walk through the cells
+
+        const DuplicateQuery query{true, false, false, SearchScope::Files};
+        CollectionTree twins = test::HeaderOnlyTree();
+        AppendVolume(twins, "CD");
+        AppendFile(twins, 2, "x.mp3", {{1, 1, 0, 0, 0, 0}, {}});
+        AppendFile(twins, 2, "X.mp3", {{2, 1, 0, 0, 0, 0}, {}});
+        DuplicatesWindow duplicates(ResultTexts(twins, {}, true), FindDuplicates(twins, 1, query), query, {});
+        duplicates.show();
+        QVERIFY(QTest::qWaitForWindowActive(&duplicates));
+        const QList<QWidget*> stops = test::TabStops(5);
+        QCOMPARE(stops.at(3), static_cast<QWidget*>(&duplicates.Groups()));
+        QCOMPARE(stops.at(4), static_cast<QWidget*>(&duplicates.List()));
+    }
+
+    void FoldersShowTheFolderImageAndFilesTheFileImage() {
+        const CollectionTree tree = SampleTree();
+        ResultWindow window("caption", ResultTexts(tree, {}, true), NameResultColumns(), {1, 2, 3}, true,
+                            [](const std::vector<Position>&) { return std::string(); }, {});
+        const auto image = [&](int row) {
+            return window.Model().data(window.Model().index(row, 0), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+        };
+        const QImage folder = LoadIcon(AppIcon::Folder).pixmap(16).toImage();
+        const QImage file = LoadIcon(AppIcon::File).pixmap(16).toImage();
+        QVERIFY(folder != file);
+        QCOMPARE(image(0), folder);  // the volume
+        QCOMPARE(image(1), folder);
+        QCOMPARE(image(2), file);
+        QVERIFY(!window.Model().data(window.Model().index(1, 1), Qt::DecorationRole).isValid());
     }
 
     void SameAudioGroupShowsWhereEachVolumeIsMountedOrThatItIsNot() {

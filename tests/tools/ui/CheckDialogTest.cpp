@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,7 +42,7 @@ private slots:
     void ACheckListsTheProblemsOfTheFolderTree() {
         QTemporaryDir dir;
         const QString good = dir.filePath("music/Night Owls [Blue Hours] 1979");
-        const QString bad = dir.filePath("music/night owls 1979");
+        const QString bad = dir.filePath("music/night owls live at a hall whose name runs on and on and on 1979");
         QVERIFY(QDir().mkpath(good) && QDir().mkpath(bad));
         test::WriteBytes(good + "/101 Night Owls [Low Tide].mp3", test::MpegFrames(test::kMpeg1Layer3At128, 77));
         test::WriteBytes(good + "/102 Night Owls [High Tide].MP3", test::MpegFrames(test::kMpeg1Layer3At128, 77));
@@ -67,6 +68,10 @@ private slots:
         QCOMPARE(problems->topLevelItemCount(), 1);
         QCOMPARE(problems->topLevelItem(0)->text(0), bad);
         QCOMPARE(problems->topLevelItem(0)->text(1), QString("Name"));
+        QCOMPARE(dialog.Summary(), QString("3 folders checked, 1 with problems"));
+        // The path column fits the long path and stays one the user can widen.
+        QVERIFY(problems->columnWidth(0) >= problems->fontMetrics().horizontalAdvance(bad));
+        QCOMPARE(problems->header()->sectionResizeMode(0), QHeaderView::Interactive);
         QVERIFY(QFile::exists(good + "/Night Owls [Blue Hours] 1979.txt"));
         QVERIFY(QFile::exists(good + "/Night Owls [Blue Hours] 1979.m3u"));
         QStringList shown;
@@ -153,6 +158,7 @@ private slots:
         dialog.CheckButton()->click();
         QVERIFY2(heartbeat.Served(), heartbeat.Report());
         QCOMPARE(dialog.Problems()->topLevelItemCount(), 0);
+        QCOMPARE(dialog.Summary(), QString("101 folders checked, 0 with problems"));
         QVERIFY(QFile::exists(dir.filePath("music/Night Owls [Album 100] 1979/Night Owls [Album 100] 1979.m3u")));
     }
 

@@ -145,6 +145,7 @@ private slots:
         QVERIFY(seen->shown);
         QCOMPARE(seen->caption, QString("Error"));
         QCOMPARE(seen->text.remove('\n'), "The file doesn't exist: " + c);  // long paths are wrapped
+        QCOMPARE(dialog.Status(), QString("Tag written to 2 files"));
         QListWidget* files = dialog.Picker()->Files();
         QVERIFY(!files->item(0)->isSelected() && !files->item(1)->isSelected() && files->item(2)->isSelected());
         QCOMPARE(TagOf(a).Artist(), std::string("Band"));
@@ -170,6 +171,7 @@ private slots:
         QTest::keyClick(dialog.Edit(kTagTrack), Qt::Key_Return);
         QVERIFY(seen->shown);
         QCOMPARE(TagOf(a).Track(), 7);
+        QCOMPARE(dialog.Status(), QString("Tag written to 1 file"));  // Cancel ended the run at b
         QVERIFY(QFile::permissions(a) & QFile::WriteOwner);
     }
 
@@ -208,7 +210,7 @@ private slots:
         QCOMPARE(settings.LastEditDir, Folder() + "/Disc 2");
     }
 
-    void RemoveDeselectsFilesDoneAndReportsAReadOnlyOne() {
+    void RemoveAsksThenDeselectsFilesDoneAndReportsAReadOnlyOne() {
         const QString a = Add("a.mp3", "Old"), b = Add("b.mp3"), c = Add("c.mp3", "Kept");
         QFile::setPermissions(c, QFile::ReadOwner);
         Settings settings;
@@ -217,7 +219,14 @@ private slots:
         dialog.Picker()->Files()->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         QVERIFY(TagShown(dialog));
         QCOMPARE(dialog.Edit(kTagTitle)->text(), QString("Old"));
-        auto seen = test::AnswerNextMessage(1);
+        auto declined = test::AnswerNextMessage(2);
+        dialog.RemoveButton()->click();
+        QVERIFY(declined->shown);
+        QCOMPARE(declined->text.remove('\n'), QString("Do you really want to remove the tags of the selected file(s)?"));
+        QVERIFY(TagOf(a).Exists() && dialog.Picker()->Files()->item(0)->isSelected());  // No changes nothing
+        QVERIFY(dialog.Status().isEmpty());
+
+        auto seen = test::AnswerAfterConfirming(1);
         dialog.RemoveButton()->click();
         QVERIFY(seen->shown);
         QVERIFY(seen->text.remove('\n').startsWith("Can not remove tag in the file: " + c + " ("));
@@ -225,6 +234,7 @@ private slots:
         QVERIFY(!files->item(0)->isSelected() && !files->item(1)->isSelected() && files->item(2)->isSelected());
         QVERIFY(!TagOf(a).Exists() && !TagOf(b).Exists() && TagOf(c).Exists());
         QVERIFY(dialog.Edit(kTagTitle)->text().isEmpty());
+        QCOMPARE(dialog.Status(), QString("Tag removed from 2 files"));
     }
 
     void AFolderNamedInAnotherEncodingIsEnteredAndItsFilesTagged() {

@@ -1,3 +1,4 @@
+#include "support/KeyboardReach.h"
 #include "support/WindowTests.h"
 #include "widgets/MessageWindow.h"
 #include "widgets/WaitWindow.h"
@@ -32,7 +33,8 @@ class MessageWindowTest : public QObject {
         MessageWindow window("text", "caption", "Yes", second, third, 1, kQuestionIcon);
         QCOMPARE(window.ButtonCount(), count);
         QCOMPARE(window.findChildren<QPushButton*>().size(), count);
-        QCOMPARE(window.Button(1)->text(), QString("Yes"));
+        QCOMPARE(window.Button(1)->text(), QString("&Yes"));  // Alt+Y presses it
+        QVERIFY(test::ButtonsWithoutOwnMnemonic(window).isEmpty());
         QVERIFY(window.Button(count + 1) == nullptr);
     }
 
