@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "SyntheticCollection.h"
+
 #include "core/RecordCodec.h"
 #include "fingerprint/AudioDuplicates.h"
 #include "fingerprint/AudioPayload.h"
@@ -168,22 +170,6 @@ std::vector<std::uint32_t> Encoding(const std::vector<std::uint32_t>& original, 
     return items;
 }
 
-std::size_t PeakKib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6));
-    }
-    return 0;
-}
-std::size_t CurrentKib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
-    }
-    return 0;
-}
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BenchGrouping() {
@@ -231,14 +217,15 @@ void BenchGrouping() {
     for (int run = 0; run < kRuns; ++run) {
         // Freed memory the allocator keeps would be reused unseen: the peak counts from live memory.
         malloc_trim(0);
-        const std::size_t before = CurrentKib();
+        const long before = bench::StatusKiB("VmRSS:");
         ResetPeak();
         const double cpuStart = CpuSeconds();
         const auto start = Clock::now();
         const DuplicateGroups found = FindAudioDuplicates(tree, collection, kDefaultAudioThreshold);
         times.push_back(Seconds(start));
         cpu.push_back(CpuSeconds() - cpuStart);
-        peakBeyond = std::max(peakBeyond, PeakKib() - std::min(PeakKib(), before));
+        const long peak = bench::StatusKiB("VmHWM:");
+        peakBeyond = std::max(peakBeyond, std::size_t(peak - std::min(peak, before)));
         groups = found.GroupCount();
     }
     std::printf("grouping %d fingerprinted files in %d volumes: %.2f s (target: at most 5 s), %.2f s of processor "

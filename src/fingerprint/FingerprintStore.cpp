@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -92,6 +93,15 @@ private:
     std::size_t at_ = 0;
     std::size_t available_ = 0;
 };
+
+// The next entry of the entries region; none when it cannot be read.
+std::optional<StoredEntry> TakeEntry(RegionReader& entries) {
+    const std::span<const char> bytes = entries.Take(sizeof(StoredEntry));
+    if (bytes.empty()) return std::nullopt;
+    StoredEntry entry;
+    std::memcpy(&entry, bytes.data(), sizeof entry);
+    return entry;
+}
 
 QString HexOf(std::uint64_t value, int digits) { return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')); }
 
@@ -270,10 +280,9 @@ bool FingerprintStoreReader::ForEachEntry(
     RegionReader names(fd_, namesOffset_, namesOffset_ + namesBytes_);
     std::uint64_t nameAt = 0;
     for (std::uint32_t index = 0; index < count_; ++index) {
-        const std::span<const char> bytes = entries.Take(sizeof(StoredEntry));
-        if (bytes.empty()) return false;
-        StoredEntry entry;
-        std::memcpy(&entry, bytes.data(), sizeof entry);
+        const std::optional<StoredEntry> taken = TakeEntry(entries);
+        if (!taken) return false;
+        const StoredEntry& entry = *taken;
         // Names lie in entry order, one after the other.
         if (entry.nameOffset != nameAt || entry.nameLength > namesBytes_ - nameAt) return false;
         const std::span<const char> name = names.Take(entry.nameLength);
@@ -291,10 +300,9 @@ bool FingerprintStoreReader::ForEachPieces(
     std::uint64_t pieceAt = 0;
     std::vector<std::uint32_t> values;
     for (std::uint32_t index = 0; index < count_; ++index) {
-        const std::span<const char> bytes = entries.Take(sizeof(StoredEntry));
-        if (bytes.empty()) return false;
-        StoredEntry entry;
-        std::memcpy(&entry, bytes.data(), sizeof entry);
+        const std::optional<StoredEntry> taken = TakeEntry(entries);
+        if (!taken) return false;
+        const StoredEntry& entry = *taken;
         if (entry.piecesOffset != pieceAt || entry.pieceCount > pieceCount_ - pieceAt) return false;
         values.resize(entry.pieceCount);
         const std::span<const char> raw = pieces.Take(entry.pieceCount * sizeof(std::uint32_t));
