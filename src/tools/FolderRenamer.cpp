@@ -124,19 +124,20 @@ RenameResult FolderRenamer::PlanRestore(std::size_t index) const {
     return PlanRenameTo(index, entry.initialName);
 }
 
+RenameResult FolderRenamer::PlanBatchRename(std::size_t index, std::string_view pattern,
+                                            const ReplacementTable& table) const {
+    const RenameResult plan = PlanRename(index, pattern, table);
+    // A file gone is found when its rename is prepared.
+    if (plan.outcome == RenameOutcome::kRenamed) return PlanRenameTo(index, plan.newName);
+    if (!Exists(PathOf(index))) return {RenameOutcome::kMissing, {}, ENOENT};
+    return plan;
+}
+
 void FolderRenamer::RenameByPattern(const std::vector<std::size_t>& indexes, std::string_view pattern,
                                     const ReplacementTable& table, const RenameProgress& progress) {
     std::vector<PlannedRename> plans;
     plans.reserve(indexes.size());
-    for (const std::size_t index : indexes) {
-        RenameResult plan = PlanRename(index, pattern, table);
-        if (plan.outcome == RenameOutcome::kRenamed) {
-            plan = PlanRenameTo(index, plan.newName);  // a file gone is found when the rename is prepared
-        } else if (!Exists(PathOf(index))) {
-            plan = {RenameOutcome::kMissing, {}, ENOENT};
-        }
-        plans.push_back({index, std::move(plan)});
-    }
+    for (const std::size_t index : indexes) plans.push_back({index, PlanBatchRename(index, pattern, table)});
     MakeRenames(plans, progress);
 }
 
@@ -147,12 +148,7 @@ void FolderRenamer::PlanRenamesByPattern(const std::vector<std::size_t>& indexes
         return given.count(name) || (!freed.count(name) && Exists(folder_.path + '/' + name));
     };
     for (const std::size_t index : indexes) {
-        RenameResult plan = PlanRename(index, pattern, table);
-        if (plan.outcome == RenameOutcome::kRenamed) {
-            plan = PlanRenameTo(index, plan.newName);
-        } else if (!Exists(PathOf(index))) {
-            plan = {RenameOutcome::kMissing, {}, ENOENT};
-        }
+        RenameResult plan = PlanBatchRename(index, pattern, table);
         if (plan.outcome == RenameOutcome::kRenamed) {
             if (taken(plan.newName)) {
                 plan = {RenameOutcome::kFailed, plan.newName, EEXIST};

@@ -114,6 +114,8 @@ private:
     };
     // kRefused, kUnchanged, or kRenamed to be made.
     RenameResult PlanRenameTo(std::size_t index, const QByteArray& newName) const;
+    // PlanRename as one rename of a batch: kRefused, kUnchanged, kMissing or kRenamed to be made.
+    RenameResult PlanBatchRename(std::size_t index, std::string_view pattern, const ReplacementTable& table) const;
     RenameResult PlanRestore(std::size_t index) const;
     // The restores in the order that frees each name first, with the temporary names of rings.
     std::vector<PlannedRename> OrderRestores(std::vector<PlannedRename> plans) const;
